@@ -1,0 +1,45 @@
+// Read-only file access with 64-bit sizes and offsets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+namespace tqx::platform {
+
+// Owns a file descriptor opened for reading. Not safe for concurrent use.
+class ReadFile {
+public:
+    ReadFile() = default;
+    ~ReadFile();
+    ReadFile(ReadFile&& other) noexcept;
+    ReadFile& operator=(ReadFile&& other) noexcept;
+    ReadFile(const ReadFile&) = delete;
+    ReadFile& operator=(const ReadFile&) = delete;
+
+    std::error_code open(const std::filesystem::path& file);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    int64_t size() const { return size_; }
+
+    // Reads up to buffer.size() bytes at offset (pread, retried on EINTR and short reads).
+    // The number of bytes read (smaller only at end of file), or -1 with ec set.
+    int64_t readAt(int64_t offset, std::span<std::byte> buffer, std::error_code& ec) const;
+
+    // Sequential reading from the current position.
+    int64_t position() const { return position_; }
+    void seek(int64_t offset) { position_ = offset; }
+    int64_t read(std::span<std::byte> buffer, std::error_code& ec);
+
+private:
+    int fd_ = -1;
+    int64_t size_ = 0;
+    int64_t position_ = 0;
+};
+
+// The allocation granularity for aligned staging memory: the page size, at least 64 KiB.
+std::size_t allocationGranularity();
+
+} // namespace tqx::platform

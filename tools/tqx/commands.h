@@ -1,0 +1,17 @@
+// Command groups of the tqx tool; each is defined in its own cmd_*.cpp.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace tqx::tool {
+
+// Exit code of a failed subcommand; the message has gone to stderr.
+inline constexpr int kExitFailure = 1;
+
+// Thrown by a subcommand to end with a one-line message on stderr and a non-zero exit.
+struct CommandError {
+    std::string message;
+    int exitCode = kExitFailure;
+};
+
+} // namespace tqx::tool
