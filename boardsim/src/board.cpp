@@ -54,12 +54,13 @@ enum class RxPhase { kCommand, kRegisterData, kMemoryData, kBootData, kDiscard }
 
 struct SimulatedBoard::Impl {
     explicit Impl(BoardConfig c)
-        : config(std::move(c)), memory(config.effectiveMemoryMiB()), i2c(config.i2cDevices),
-          registers(config, memory, outputLog), faults(config.faults)
+        : config(std::move(c)), faults(config.faults), memory(config.effectiveMemoryMiB()), i2c(config.i2cDevices),
+          registers(config, faults, memory, outputLog)
     {
     }
 
     BoardConfig config;
+    FaultConfig faults; // counts run down as faults fire
     mutable std::mutex mutex;
     std::condition_variable dataReady;
 
@@ -71,7 +72,6 @@ struct SimulatedBoard::Impl {
     RegisterModel registers;
     AnswerQueue registerIn{kMaxPacketSize};
     AnswerQueue serialIn{kMaxPacketSize};
-    FaultConfig faults;
 
     // Register channel receive state.
     RxPhase phase = RxPhase::kCommand;
@@ -225,6 +225,7 @@ struct SimulatedBoard::Impl {
             wordFill = 0;
             if (frameMemoryOffset(address, offset)) {
                 trace.block('F', address, bytes);
+                registers.frameWriteStarted(offset, bytes);
                 dataAddress = offset;
                 phase = RxPhase::kMemoryData;
             } else {
