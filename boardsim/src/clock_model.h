@@ -10,9 +10,9 @@ namespace tqx::boardsim {
 int boardKindOf(const std::array<uint8_t, 4>& chars);
 
 enum class ClockGroup {
-    kStartAndLock,     // kinds 9, 17: reset, parameters, start, lock bit
-    kMipi,             // kinds 2, 4, 5, 33, 34: the same, with lock status and link-ready bits
-    kDirect,           // kind 3 and every other kind: parameters take effect when written
+    kStartAndLock, // kinds 9, 17: reset, parameters, start, lock bit
+    kMipi,         // kinds 2, 4, 5, 33, 34: the same, with lock status and link-ready bits
+    kDirect,       // kind 3 and every other kind: parameters take effect when written
 };
 ClockGroup clockGroupOf(int boardKind);
 

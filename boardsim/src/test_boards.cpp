@@ -6,8 +6,8 @@
 
 namespace tqx::boardsim {
 
-TestBoards::TestBoards(std::vector<BoardConfig> configs, bool setEnvironment) : setEnvironment_(setEnvironment)
-{
+TestBoards::TestBoards(std::vector<BoardConfig> configs, bool setEnvironment)
+    : setEnvironment_(setEnvironment) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tqx-boardsim-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         error_ = {errno, std::generic_category()};
@@ -34,8 +34,7 @@ TestBoards::TestBoards(std::vector<BoardConfig> configs, bool setEnvironment) : 
     }
 }
 
-TestBoards::~TestBoards()
-{
+TestBoards::~TestBoards() {
     for (auto& s : servers_)
         s->stop();
     if (setEnvironment_) {
@@ -50,16 +49,14 @@ TestBoards::~TestBoards()
     }
 }
 
-std::vector<std::string> TestBoards::socketPaths() const
-{
+std::vector<std::string> TestBoards::socketPaths() const {
     std::vector<std::string> out;
     for (const auto& p : paths_)
         out.push_back(p.string());
     return out;
 }
 
-BoardConfig kindConfig(const std::string& kind, unsigned hardwareNumber)
-{
+BoardConfig kindConfig(const std::string& kind, unsigned hardwareNumber) {
     auto id = parseBoardKind(kind);
     if (!id)
         throw std::invalid_argument("unknown board kind " + kind);
