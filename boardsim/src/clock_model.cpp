@@ -1,4 +1,4 @@
-// Synthesiser frequency model.
+// Synthesiser frequency model (docs/clock-model.md).
 #include "clock_model.h"
 
 #include <cmath>
@@ -65,8 +65,6 @@ double transmitSynthesiserMHz(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3
 }
 
 double directSynthesiserMHz(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4) {
-    // Provisional until the documented clock model says otherwise: as the other groups, with
-    // P3 = 0 standing for an undivided stage.
     return synthesiserMHz(p0, p1, p2, p3 == 0 ? 1 : p3, p4);
 }
 

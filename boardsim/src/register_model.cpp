@@ -32,6 +32,10 @@ bool isReadOnly(uint32_t address) {
     }
 }
 
+bool externalPixelClock(ClockGroup group, uint32_t control) {
+    return group == ClockGroup::kDirect && (control & 0xC0000) != 0;
+}
+
 } // namespace
 
 RegisterModel::RegisterModel(const BoardConfig& config, const FaultConfig& faults, FrameMemory& memory,
@@ -70,7 +74,8 @@ void RegisterModel::startSynthesiser(Synthesiser& s, double megahertz) {
     s.running = true;
     ++s.starts;
     s.megahertz = megahertz;
-    s.lockAt = boardNow() + kLockDelay;
+    s.startedAt = boardNow();
+    s.lockAt = s.startedAt + kLockDelay;
 }
 
 uint32_t RegisterModel::read(uint32_t address) {
@@ -95,6 +100,8 @@ uint32_t RegisterModel::read(uint32_t address) {
     case reg::kUsbStatus:
         return kUsbStatusValue;
     case reg::kPixelSynth:
+        if (group_ == ClockGroup::kDirect)
+            return pixel_.control; // this synthesiser reports no lock
         return (pixel_.control & ~2u) | (locked(pixel_) ? 2u : 0u);
     case reg::kTransmitSynth: {
         const bool own = boardKindOf(config_.identity.chars) == 2;
@@ -272,11 +279,26 @@ void RegisterModel::stopOutput() {
     waiting_ = false;
 }
 
+std::optional<nanoseconds> RegisterModel::clockRunningSince() const {
+    if (group_ == ClockGroup::kDirect) {
+        if (externalPixelClock(group_, pixel_.control))
+            return nanoseconds(0);
+        if (pixel_.running && pixel_.megahertz > 0)
+            return pixel_.startedAt;
+        return std::nullopt;
+    }
+    if (!clocksLocked())
+        return std::nullopt;
+    nanoseconds since = pixel_.lockAt;
+    if (boardKindOf(config_.identity.chars) == 2)
+        since = std::max(since, transmit_.lockAt);
+    return since;
+}
+
 nanoseconds RegisterModel::framePeriod() const {
     const double clocks = static_cast<double>(stored(reg::kVerticalStart)) + stored(reg::kVerticalPulse);
-    const bool external = group_ == ClockGroup::kDirect && (pixel_.control & 0xC0000) != 0;
     double rate = kFallbackFrameRate;
-    if (clocks > 0 && !external && pixel_.running && pixel_.megahertz > 0)
+    if (clocks > 0 && !externalPixelClock(group_, pixel_.control) && pixel_.megahertz > 0)
         rate = pixel_.megahertz * 1e6 / clocks;
     return nanoseconds(std::max<int64_t>(1, std::llround(1e9 / rate)));
 }
@@ -287,6 +309,18 @@ void RegisterModel::advance() {
 }
 
 void RegisterModel::outputDueFrames() {
+    // Frames are produced only while the output clock runs; a clock (re)started after the pacing
+    // origin starts the count again.
+    const auto since = clockRunningSince();
+    if (!since) {
+        origin_ = boardNow();
+        framesSinceOrigin_ = 0;
+        return;
+    }
+    if (*since > origin_) {
+        origin_ = *since;
+        framesSinceOrigin_ = 0;
+    }
     for (int n = 0; n < kMaxFramesPerAdvance; ++n) {
         const nanoseconds period = framePeriod();
         const uint64_t due = static_cast<uint64_t>((boardNow() - origin_) / period);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -56,7 +57,7 @@ inline constexpr uint32_t kStatusEnd = 0x10000;
 inline constexpr std::chrono::nanoseconds kLockDelay = std::chrono::milliseconds(10);         // board time
 inline constexpr std::chrono::nanoseconds kLoaderFetchPeriod = std::chrono::microseconds(50); // real time
 inline constexpr std::chrono::nanoseconds kUnderrunGrace = std::chrono::milliseconds(200);    // real time
-inline constexpr double kFallbackFrameRate = 60.0;
+inline constexpr double kFallbackFrameRate = 60.0; // external pixel clock, or no vertical timing
 inline constexpr int kMaxFramesPerAdvance = 256;
 
 // Not thread-safe; the board's lock guards it.
@@ -74,12 +75,15 @@ public:
     uint64_t outputFrames() const { return outputFrames_; }
     // Frame period of the programmed timing and clock, in board time.
     std::chrono::nanoseconds framePeriod() const;
+    // Board time since which the output clock runs; empty while it does not.
+    std::optional<std::chrono::nanoseconds> clockRunningSince() const;
 
 private:
     struct Synthesiser {
         uint32_t control = 0;
         bool running = false;
         int starts = 0;
+        std::chrono::nanoseconds startedAt{0};
         std::chrono::nanoseconds lockAt{0};
         double megahertz = 0; // 0 = parameters invalid
     };

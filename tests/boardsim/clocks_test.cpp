@@ -87,7 +87,7 @@ TEST_F(BoardsimClocks, MipiKindsReportLockStatusAndLinkReady) {
     }
 }
 
-TEST_F(BoardsimClocks, DirectKindsAreAlwaysReadyAndTakeParametersWhenWritten) {
+TEST_F(BoardsimClocks, DirectKindsAreAlwaysReadyAndReportNoLock) {
     startBoard("TQX-03");
     EXPECT_TRUE(bit(0x08000010, 4));
     c_->writeRegister(0x10000010, 1);
@@ -96,7 +96,7 @@ TEST_F(BoardsimClocks, DirectKindsAreAlwaysReadyAndTakeParametersWhenWritten) {
     c_->writeRegister(0x10000018, 1 << 8);
     c_->writeRegister(0x1000001C, (8 | 0x100) << 8);
     wait(10ms);
-    EXPECT_TRUE(bit(0x10000010, 2));
+    EXPECT_EQ(c_->readRegister(0x10000010), 1u);
 }
 
 TEST_F(BoardsimClocks, LockFaults) {

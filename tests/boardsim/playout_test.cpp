@@ -108,6 +108,13 @@ protected:
         ASSERT_TRUE(boards_->ok());
         client_ = std::make_unique<WireClient>(boards_->socketPaths());
         host_ = std::make_unique<Host>(*client_);
+        // TQX-03 pixel clock 20 x 3 / 10 = 6 MHz, 100 000 clocks per frame: 60 frames/s.
+        client_->writeRegister(0x10000010, 1);
+        client_->writeRegister(0x10000014, (3 << 8) | 10);
+        client_->writeRegister(0x10000018, (1 << 8) | 1);
+        client_->writeRegister(0x1000001C, (1 | 0x100) << 8);
+        client_->writeRegister(0xB8000010, 1000);
+        client_->writeRegister(0xB8000018, 99000);
     }
     // Frames of `size` bytes in 1 MiB slots from address 0.
     std::vector<std::vector<uint8_t>> load(int count, std::size_t size = 4096) {
@@ -119,7 +126,7 @@ protected:
         }
         return frames;
     }
-    // Moves time on in frame periods of the fallback 60 Hz, polling in between.
+    // Moves time on in frame periods (60 Hz), polling in between.
     void runFrames(int n) {
         for (int i = 0; i < n; ++i) {
             clock_.advance(16'666'667ns);
@@ -234,30 +241,36 @@ TEST_F(BoardsimPlayout, PlayRangeTableSelectsFramesInBothTableModes) {
     EXPECT_EQ(log[5].substr(0, 13), "6 0x00500000 ");
 }
 
-TEST_F(BoardsimPlayout, PaceFollowsTimingRegistersPixelClockAndSpeed) {
-    auto config = kindConfig("TQX-09");
-    config.clock = clock_.source();
-    config.speed = 2.0;
-    boards_ = std::make_unique<TestBoards>(std::vector<BoardConfig>{config}, false);
-    ASSERT_TRUE(boards_->ok());
-    client_ = std::make_unique<WireClient>(boards_->socketPaths());
-    host_ = std::make_unique<Host>(*client_);
-    // 20 MHz pixel clock (P = 1,1,1,1,1), 200 000 clocks per frame: 100 frames/s, at speed 2: 200.
-    client_->writeRegister(0x10000010, 1);
-    client_->writeRegister(0x10000014, 1 | (1 << 12));
-    client_->writeRegister(0x10000018, 1 | (1 << 12));
-    client_->writeRegister(0x1000001C, 1);
-    client_->writeRegister(0x10000010, 0x10);
-    client_->writeRegister(0xB8000010, 50000);
-    client_->writeRegister(0xB8000018, 150000);
-    load(4);
-    host_->start(0);
-    clock_.advance(50ms);
-    EXPECT_EQ(host_->counter(), 10u);
-    clock_.advance(4ms);
-    EXPECT_EQ(host_->counter(), 10u);
-    clock_.advance(1ms);
-    EXPECT_EQ(host_->counter(), 11u);
+TEST_F(BoardsimPlayout, PaceFollowsTimingRegistersPixelClockAndSpeedOnceTheClockLocks) {
+    for (bool locks : {true, false}) {
+        SCOPED_TRACE(locks);
+        auto config = kindConfig("TQX-09");
+        config.clock = clock_.source();
+        config.speed = 2.0;
+        config.faults.pllNeverLocks = !locks;
+        boards_ = std::make_unique<TestBoards>(std::vector<BoardConfig>{config}, false);
+        ASSERT_TRUE(boards_->ok());
+        client_ = std::make_unique<WireClient>(boards_->socketPaths());
+        host_ = std::make_unique<Host>(*client_);
+        // 20 MHz pixel clock (P = 1,1,1,1,1), 200 000 clocks per frame: 100 frames/s, at speed 2: 200.
+        client_->writeRegister(0xB8000010, 50000);
+        client_->writeRegister(0xB8000018, 150000);
+        load(4);
+        host_->start(0);
+        client_->writeRegister(0x10000010, 1);
+        client_->writeRegister(0x10000014, 1 | (1 << 12));
+        client_->writeRegister(0x10000018, 1 | (1 << 12));
+        client_->writeRegister(0x1000001C, 1);
+        client_->writeRegister(0x10000010, 0x10);
+        clock_.advance(5ms); // locks 10 ms of board time after its start: output begins then
+        EXPECT_EQ(host_->counter(), 0u);
+        clock_.advance(50ms);
+        EXPECT_EQ(host_->counter(), locks ? 10u : 0u);
+        clock_.advance(4ms);
+        EXPECT_EQ(host_->counter(), locks ? 10u : 0u);
+        clock_.advance(1ms);
+        EXPECT_EQ(host_->counter(), locks ? 11u : 0u);
+    }
 }
 
 TEST(BoardsimLoader, PlayControlChangesWhileTheLoaderRunsAndNotWhenItStalls) {
