@@ -32,8 +32,10 @@ uint32_t pipeOf(const FakeBoard& board, uint8_t endpoint) {
 } // namespace
 
 std::vector<PipeDescriptor> standardPipes(uint16_t maxPacket, uint32_t maxTransfer) {
-    return {{0x01, maxPacket, maxTransfer}, {0x81, maxPacket, maxTransfer},
-            {0x04, maxPacket, maxTransfer}, {0x84, maxPacket, maxTransfer}};
+    return {{0x01, maxPacket, maxTransfer},
+            {0x81, maxPacket, maxTransfer},
+            {0x04, maxPacket, maxTransfer},
+            {0x84, maxPacket, maxTransfer}};
 }
 
 void FakeBoard::setIdentification(const std::string& chars) {
@@ -116,7 +118,8 @@ void ScriptedDriver::boardTakes(uint32_t pipe, std::span<const uint8_t> bytes) {
     if (script_->awaiting != Script::Awaiting::Nothing) {
         if (script_->awaiting == Script::Awaiting::LongWriteData) {
             for (std::size_t i = 0; i < bytes.size(); ++i)
-                board.i2c[script_->awaitingSlave][script_->awaitingRegister + static_cast<uint32_t>(i)] = bytes[i];
+                board.i2c[script_->awaitingSlave][script_->awaitingRegister + static_cast<uint32_t>(i)] =
+                    bytes[i];
         }
         script_->awaiting = Script::Awaiting::Nothing;
         script_->queue(inPipe, {board.serialStatus});

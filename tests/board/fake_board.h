@@ -26,8 +26,8 @@ std::vector<PipeDescriptor> standardPipes(uint16_t maxPacket = 1024, uint32_t ma
 struct Request {
     bool write = false;
     uint32_t pipe = 0;
-    std::size_t length = 0;      // bytes asked for (read) or handed over (write)
-    std::vector<uint8_t> bytes;  // bytes written (kept only up to keepBytes)
+    std::size_t length = 0;     // bytes asked for (read) or handed over (write)
+    std::vector<uint8_t> bytes; // bytes written (kept only up to keepBytes)
 };
 
 // One simulated board behind the fake driver.
@@ -54,8 +54,8 @@ struct Script {
     std::map<uint32_t, std::deque<std::vector<uint8_t>>> pending;
     // When set, writes are not interpreted by the board model.
     bool rawMode = false;
-    int failOpen = 0;       // errno for open()
-    int failNextWrite = 0;  // errno for the next bulkWrite
+    int failOpen = 0;      // errno for open()
+    int failNextWrite = 0; // errno for the next bulkWrite
     int openCalls = 0;
     // A serial or boot-memory conversation whose data packet is still to come.
     enum class Awaiting { Nothing, LongWriteData, BootWriteData } awaiting = Awaiting::Nothing;

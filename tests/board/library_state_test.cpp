@@ -47,16 +47,17 @@ TEST_F(Library, EnumerationBuildsDeviceIdsAndDropsUnsupportedKinds) {
         uint32_t expectedId;
     };
     const std::vector<Case> cases{
-        {"TQX", 0x29, 0x000D0000},  // bits 3-5 = 5 -> bits 16-18, bit 0 -> bit 19
-        {"UO", 0x08, 0x00010001},   // kind 4
-        {"ZZ", 0x00, 0xFFFFFFFF},   // kind 0: not supported, still listed as -1
-        {"EP", 0x39, 0x000F0003},   // kind 34
+        {"TQX", 0x29, 0x000D0000}, // bits 3-5 = 5 -> bits 16-18, bit 0 -> bit 19
+        {"UO", 0x08, 0x00010001},  // kind 4
+        {"ZZ", 0x00, 0xFFFFFFFF},  // kind 0: not supported, still listed as -1
+        {"EP", 0x39, 0x000F0003},  // kind 34
     };
     std::vector<FakeBoard> boards;
     for (const Case& c : cases)
         boards.push_back(boardWith(c.id, c.configWord));
     for (std::size_t n : {1u, 3u, 4u}) {
-        initLibraryWith(std::vector<FakeBoard>(boards.begin(), boards.begin() + static_cast<std::ptrdiff_t>(n)));
+        initLibraryWith(
+            std::vector<FakeBoard>(boards.begin(), boards.begin() + static_cast<std::ptrdiff_t>(n)));
         int32_t count = 0;
         EXPECT_EQ(TQXUSB30_EnumDevice(&count, nullptr), kTQXSuccess);
         EXPECT_EQ(count, static_cast<int32_t>(n));

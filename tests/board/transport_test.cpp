@@ -1,7 +1,7 @@
 // The USB transport above the driver: request sizes, short transfers, zero-length-packet drain, pipes.
+#include "board/protocol/wire.h"
 #include "board/transport/usb_bulk_device.h"
 #include "board/usb/pipe_list.h"
-#include "board/protocol/wire.h"
 #include "fake_board.h"
 
 #include "TQX09USB30/TQXResultCodes.h"

@@ -134,7 +134,8 @@ TEST_F(OpenBoard, BurstAndMemoryPackets) {
     Words back(3);
     EXPECT_EQ(TQXUSB30_ReadReg_Burst(0, 0x70000400, 3, back.data()), kTQXSuccess);
     EXPECT_EQ(back, values);
-    EXPECT_EQ(wordsOf(written(kRegOutPipe).at(0)), (Words{0x40000000, 0x1000000C, 0x70000400, 0, 0x20000100}));
+    EXPECT_EQ(wordsOf(written(kRegOutPipe).at(0)),
+              (Words{0x40000000, 0x1000000C, 0x70000400, 0, 0x20000100}));
     EXPECT_EQ(readSizes(kRegInPipe), (std::vector<std::size_t>{32}));
 
     // Memory reads take the first answer whatever address it names.
@@ -168,25 +169,42 @@ TEST_F(OpenBoard, SerialCommandBytes) {
         std::vector<std::size_t> reads;
     };
     const std::vector<Case> cases{
-        {"8-bit read", [](uint8_t* b) { return TQXUSB30_I2CBlockRead(0x50, 0x10, 4, b, 0); },
-         {0x00, 0xA0, 0x10, 0x04}, {5}},
-        {"16-bit read", [](uint8_t* b) { return TQXUSB30_I2CBlockRead(0x50, 0x1234, 4, b, 1); },
-         {0x02, 0xA0, 0x12, 0x34, 0x04}, {5}},
-        {"one-block read", [](uint8_t* b) { return TQXUSB30_I2COneBlockRead(0x50, 2, 0, b); },
-         {0x00, 0xA1, 0x01, 0x02}, {3}},
-        {"one-block read bit 31", [](uint8_t* b) { return TQXUSB30_I2COneBlockRead(0x50, 2, 0x80000000u, b); },
-         {0x00, 0xA1, 0x00, 0x02}, {3}},
-        {"16-bit write", [](uint8_t* b) { return TQXUSB30_I2CBlockWrite(0x50, 0x1234, 2, b, 1); },
-         {0x01, 0xA0, 0x12, 0x34, 0xAA, 0xBB}, {1}},
-        {"8-bit write", [](uint8_t* b) { return TQXUSB30_I2CBlockWrite(0x50, 0x34, 2, b, 0); },
-         {0x01, 0xA0, 0x34, 0xAA, 0xBB}, {1}},
-        {"one-block write", [](uint8_t* b) { return TQXUSB30_I2COneBlockWrite(0x50, 2, 0, b); },
-         {0x01, 0xA0, 0xAA, 0xBB}, {1}},
+        {"8-bit read",
+         [](uint8_t* b) { return TQXUSB30_I2CBlockRead(0x50, 0x10, 4, b, 0); },
+         {0x00, 0xA0, 0x10, 0x04},
+         {5}},
+        {"16-bit read",
+         [](uint8_t* b) { return TQXUSB30_I2CBlockRead(0x50, 0x1234, 4, b, 1); },
+         {0x02, 0xA0, 0x12, 0x34, 0x04},
+         {5}},
+        {"one-block read",
+         [](uint8_t* b) { return TQXUSB30_I2COneBlockRead(0x50, 2, 0, b); },
+         {0x00, 0xA1, 0x01, 0x02},
+         {3}},
+        {"one-block read bit 31",
+         [](uint8_t* b) { return TQXUSB30_I2COneBlockRead(0x50, 2, 0x80000000u, b); },
+         {0x00, 0xA1, 0x00, 0x02},
+         {3}},
+        {"16-bit write",
+         [](uint8_t* b) { return TQXUSB30_I2CBlockWrite(0x50, 0x1234, 2, b, 1); },
+         {0x01, 0xA0, 0x12, 0x34, 0xAA, 0xBB},
+         {1}},
+        {"8-bit write",
+         [](uint8_t* b) { return TQXUSB30_I2CBlockWrite(0x50, 0x34, 2, b, 0); },
+         {0x01, 0xA0, 0x34, 0xAA, 0xBB},
+         {1}},
+        {"one-block write",
+         [](uint8_t* b) { return TQXUSB30_I2COneBlockWrite(0x50, 2, 0, b); },
+         {0x01, 0xA0, 0xAA, 0xBB},
+         {1}},
         {"one-block write bit 31",
          [](uint8_t* b) { return TQXUSB30_I2COneBlockWrite(0x50, 2, static_cast<int32_t>(0x80000000u), b); },
-         {0x01, 0xA1, 0xAA, 0xBB}, {1}},
-        {"long read, R bit from bit 7", [](uint8_t* b) { return TQXUSB30_I2CBlockReadLong(0xD0, 0x0102, 4, b, 1); },
-         {0x14, 0xA1, 0x01, 0x01, 0x02, 0x00, 0x00, 0x04}, {4, 1024}},
+         {0x01, 0xA1, 0xAA, 0xBB},
+         {1}},
+        {"long read, R bit from bit 7",
+         [](uint8_t* b) { return TQXUSB30_I2CBlockReadLong(0xD0, 0x0102, 4, b, 1); },
+         {0x14, 0xA1, 0x01, 0x01, 0x02, 0x00, 0x00, 0x04},
+         {4, 1024}},
     };
     for (const Case& c : cases) {
         script->clearLog();
@@ -208,8 +226,14 @@ TEST_F(OpenBoard, LargeBlocksTakeTheLongFormsWithLengthAdjustment) {
         script->clearLog();
         Bytes buffer(c.length);
         EXPECT_EQ(TQXUSB30_I2CBlockRead(0x50, 0x20, c.length, buffer.data(), 0), kTQXSuccess);
-        const Bytes expected{0x14, 0xA0, 0x00, 0x00, 0x20, static_cast<uint8_t>(c.wireLength >> 16),
-                             static_cast<uint8_t>(c.wireLength >> 8), static_cast<uint8_t>(c.wireLength)};
+        const Bytes expected{0x14,
+                             0xA0,
+                             0x00,
+                             0x00,
+                             0x20,
+                             static_cast<uint8_t>(c.wireLength >> 16),
+                             static_cast<uint8_t>(c.wireLength >> 8),
+                             static_cast<uint8_t>(c.wireLength)};
         EXPECT_EQ(written(kSerialOutPipe).at(0), expected) << c.length;
         EXPECT_EQ(readSizes(kSerialInPipe), (std::vector<std::size_t>{c.wireLength, 1024})) << c.length;
     }
@@ -270,7 +294,8 @@ TEST_F(OpenBoard, OneBlockFunctionsPauseAfterTheCommand) {
 TEST_F(OpenBoard, OneBlockFormsOf256BytesBecomeLongTransfers) {
     Bytes data(256);
     data[0] = 0x42; // register number of the long write
-    EXPECT_EQ(TQXUSB30_I2COneBlockWrite(0x50, 256, static_cast<int32_t>(0x80000000u), data.data()), kTQXSuccess);
+    EXPECT_EQ(TQXUSB30_I2COneBlockWrite(0x50, 256, static_cast<int32_t>(0x80000000u), data.data()),
+              kTQXSuccess);
     auto writes = written(kSerialOutPipe);
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[0], (Bytes{0x15, 0xA1, 0x00, 0x00, 0x42, 0x00, 0x00, 0xFF}));

@@ -76,12 +76,12 @@ uint32_t TQXUSB30_I2CBlockReadLong(uint32_t slave, uint32_t registerNumber, uint
             return kTQXUnopened;
         if (data == nullptr || length > kMaxLongLength)
             return kTQXParameterIncorrect;
-        const auto wireCommand = wire::makeI2cLong(wire::kI2cLongRead, slave, registerNumber, registerWidth != 0,
-                                                   wire::longReadWireLength(length));
+        const auto wireCommand = wire::makeI2cLong(wire::kI2cLongRead, slave, registerNumber,
+                                                   registerWidth != 0, wire::longReadWireLength(length));
         return state.serialIo([&](CUsbBulkDevice& device, const sChannel& channel) {
             std::vector<uint8_t> answer(wire::longReadWireLength(length));
-            const uint32_t readResult =
-                device.exchange(channel, {std::span<const uint8_t>(wireCommand)}, {std::span<uint8_t>(answer)});
+            const uint32_t readResult = device.exchange(channel, {std::span<const uint8_t>(wireCommand)},
+                                                        {std::span<uint8_t>(answer)});
             if (readResult == kTQXSuccess)
                 std::copy_n(answer.begin(), length, data);
             // The board ends the answer with one more packet of up to 1024 bytes: read and drop it always.
@@ -93,8 +93,8 @@ uint32_t TQXUSB30_I2CBlockReadLong(uint32_t slave, uint32_t registerNumber, uint
     });
 }
 
-uint32_t TQXUSB30_I2CBlockWriteLong(uint32_t slave, uint32_t registerNumber, uint32_t length, const uint8_t* data,
-                                    uint32_t registerWidth) {
+uint32_t TQXUSB30_I2CBlockWriteLong(uint32_t slave, uint32_t registerNumber, uint32_t length,
+                                    const uint8_t* data, uint32_t registerWidth) {
     return guarded([&] {
         LibraryState& state = LibraryState::instance();
         if (!state.hasTransport())
@@ -182,7 +182,8 @@ uint32_t TQXUSB30_I2COneBlockWrite(uint32_t slave, uint32_t length, int32_t opti
             if ((data == nullptr && length != 0) ||
                 !fitsShortForm(slave, length, [](const sChannel& c) { return c.out; }))
                 return kTQXParameterIncorrect;
-            const auto command = wire::makeI2cOneBlockWrite(static_cast<uint8_t>(slave), optionBits, {data, length});
+            const auto command =
+                wire::makeI2cOneBlockWrite(static_cast<uint8_t>(slave), optionBits, {data, length});
             result = shortWrite(command);
         }
         pauseAfterCommand(optionBits);

@@ -4,7 +4,9 @@
 namespace tqx::board {
 
 int decodeStatusBoardKind(const IdentificationWords& c) {
-    auto is = [&](std::size_t i, char ch) { return c[i] == static_cast<uint32_t>(static_cast<unsigned char>(ch)); };
+    auto is = [&](std::size_t i, char ch) {
+        return c[i] == static_cast<uint32_t>(static_cast<unsigned char>(ch));
+    };
     if (is(0, 'T') && is(1, 'Q') && is(2, 'X'))
         return 3;
     if (is(0, 'S') && is(1, 'O'))

@@ -7,8 +7,8 @@ namespace tqx::board::reg {
 
 // Board System block.
 inline constexpr uint32_t kBoardSystemBlock = 0x08000000;
-inline constexpr uint32_t kConfigWord = 0x08000000;     // bits 0 and 3-5 identify the board (device id)
-inline constexpr uint32_t kSystemStatus = 0x08000010;   // bit 2: link ready on the MIPI/DSI kinds
+inline constexpr uint32_t kConfigWord = 0x08000000;   // bits 0 and 3-5 identify the board (device id)
+inline constexpr uint32_t kSystemStatus = 0x08000010; // bit 2: link ready on the MIPI/DSI kinds
 inline constexpr uint32_t kRevisionWord = 0x080000C0;
 inline constexpr uint32_t kVersionWord = 0x080000C4;
 inline constexpr uint32_t kIdentification0 = 0x080000D0; // one character per register, 0xD0..0xDC

@@ -13,7 +13,8 @@ uint8_t addressByte(uint8_t slave, bool read) {
 
 } // namespace
 
-std::vector<uint8_t> makeI2cBlockRead(uint8_t slave, uint32_t registerNumber, bool register16, uint8_t length) {
+std::vector<uint8_t> makeI2cBlockRead(uint8_t slave, uint32_t registerNumber, bool register16,
+                                      uint8_t length) {
     if (register16)
         return {kI2cRead16, addressByte(slave, false), static_cast<uint8_t>(registerNumber >> 8),
                 static_cast<uint8_t>(registerNumber), length};
@@ -41,14 +42,12 @@ std::vector<uint8_t> makeI2cOneBlockWrite(uint8_t slave, uint32_t option, std::s
     return command;
 }
 
-std::array<uint8_t, 8> makeI2cLong(uint8_t code, uint32_t slaveArgument, uint32_t registerNumber, bool register16,
-                                   uint32_t length) {
-    std::array<uint8_t, 8> command{code,
-                                   addressByte(static_cast<uint8_t>(slaveArgument & 0x7F),
-                                               (slaveArgument & 0x80) != 0),
-                                   static_cast<uint8_t>(register16 ? 1 : 0),
-                                   static_cast<uint8_t>(registerNumber >> 8),
-                                   static_cast<uint8_t>(registerNumber)};
+std::array<uint8_t, 8> makeI2cLong(uint8_t code, uint32_t slaveArgument, uint32_t registerNumber,
+                                   bool register16, uint32_t length) {
+    std::array<uint8_t, 8> command{
+        code, addressByte(static_cast<uint8_t>(slaveArgument & 0x7F), (slaveArgument & 0x80) != 0),
+        static_cast<uint8_t>(register16 ? 1 : 0), static_cast<uint8_t>(registerNumber >> 8),
+        static_cast<uint8_t>(registerNumber)};
     putU24be(command, 5, length);
     return command;
 }

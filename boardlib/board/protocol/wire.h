@@ -1,4 +1,5 @@
-// Byte-order helpers for everything that goes on the wire: words are placed byte by byte, never by copying structs.
+// Byte-order helpers for everything that goes on the wire: words are placed byte by byte, never by copying
+// structs.
 #pragma once
 
 #include <cstddef>

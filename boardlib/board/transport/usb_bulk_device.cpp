@@ -54,8 +54,8 @@ uint32_t CUsbBulkDevice::findPipe(uint8_t endpointAddress, sPipeInfo& pipe) {
     if (const int error = driver_->readPipeList(record, returned); error != 0)
         return fail(error);
     bytesReturned_ = returned;
-    const auto found = findPipeInList(std::span<const uint8_t>(record).first(std::min(returned, record.size())),
-                                      endpointAddress);
+    const auto found = findPipeInList(
+        std::span<const uint8_t>(record).first(std::min(returned, record.size())), endpointAddress);
     if (!found)
         return kTQXInternalError;
     pipe.pipeIndex = found->pipeIndex;
@@ -70,7 +70,8 @@ uint32_t CUsbBulkDevice::writePipe(const sPipeInfo& pipe, std::span<const uint8_
             return fail(ENODEV);
         const std::size_t chunk = std::min(bytes.size(), kMaxWriteRequest);
         std::size_t transferred = 0;
-        const int error = driver_->bulkWrite(static_cast<uint32_t>(pipe.pipeIndex), bytes.first(chunk), transferred);
+        const int error =
+            driver_->bulkWrite(static_cast<uint32_t>(pipe.pipeIndex), bytes.first(chunk), transferred);
         bytesReturned_ = transferred;
         if (error != 0)
             return fail(error);
@@ -99,7 +100,8 @@ uint32_t CUsbBulkDevice::readPipe(const sPipeInfo& pipe, std::span<uint8_t> byte
     while (done < bytes.size()) {
         const std::size_t chunk = std::min(bytes.size() - done, perRequest);
         std::size_t count = 0;
-        const int error = driver_->bulkRead(static_cast<uint32_t>(pipe.pipeIndex), bytes.subspan(done, chunk), count);
+        const int error =
+            driver_->bulkRead(static_cast<uint32_t>(pipe.pipeIndex), bytes.subspan(done, chunk), count);
         bytesReturned_ = count;
         if (error != 0)
             return fail(error);
@@ -138,7 +140,8 @@ uint32_t CUsbBulkDevice::send(const sChannel& channel, std::span<const uint8_t> 
     return kTQXSuccess;
 }
 
-uint32_t CUsbBulkDevice::exchange(const sChannel& channel, std::initializer_list<std::span<const uint8_t>> writes,
+uint32_t CUsbBulkDevice::exchange(const sChannel& channel,
+                                  std::initializer_list<std::span<const uint8_t>> writes,
                                   std::initializer_list<std::span<uint8_t>> reads) {
     for (const auto& buffer : writes) {
         if (const uint32_t result = writePipe(channel.out, buffer); result != kTQXSuccess)

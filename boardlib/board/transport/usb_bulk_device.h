@@ -56,7 +56,8 @@ public:
     uint32_t readPipe(const sPipeInfo& pipe, std::span<uint8_t> bytes, std::size_t& received);
 
     // Writes first, then second if not empty.
-    uint32_t send(const sChannel& channel, std::span<const uint8_t> first, std::span<const uint8_t> second = {});
+    uint32_t send(const sChannel& channel, std::span<const uint8_t> first,
+                  std::span<const uint8_t> second = {});
     // Writes the write buffers in order, then reads the read buffers in order; the first failure ends it.
     // A read buffer that is not filled completely fails with 0xE0000000 | EPROTO.
     uint32_t exchange(const sChannel& channel, std::initializer_list<std::span<const uint8_t>> writes,

@@ -79,9 +79,8 @@ public:
                 devices_.push_back(libusb_ref_device(list[i]));
         }
         libusb_free_device_list(list, 1);
-        std::sort(devices_.begin(), devices_.end(), [](libusb_device* a, libusb_device* b) {
-            return location(a) < location(b);
-        });
+        std::sort(devices_.begin(), devices_.end(),
+                  [](libusb_device* a, libusb_device* b) { return location(a) < location(b); });
     }
     ~MatchingDevices() {
         for (libusb_device* device : devices_)
@@ -112,7 +111,8 @@ std::optional<std::vector<UsbId>> parseUsbIds(std::string_view text) {
     std::size_t position = 0;
     while (position < text.size()) {
         const std::size_t end = text.find_first_of(", ;", position);
-        const std::string_view entry = text.substr(position, end == std::string_view::npos ? end : end - position);
+        const std::string_view entry =
+            text.substr(position, end == std::string_view::npos ? end : end - position);
         position = end == std::string_view::npos ? text.size() : end + 1;
         if (entry.empty())
             continue;
@@ -171,9 +171,10 @@ struct LibusbDriver::Impl {
                     found = alt.bInterfaceNumber;
                     pipes.clear();
                     for (int p = 0; p < alt.bNumEndpoints; ++p)
-                        pipes.push_back(PipeDescriptor{alt.endpoint[p].bEndpointAddress,
-                                                       static_cast<uint16_t>(alt.endpoint[p].wMaxPacketSize & 0x7FF),
-                                                       kLibusbMaxTransferSize});
+                        pipes.push_back(
+                            PipeDescriptor{alt.endpoint[p].bEndpointAddress,
+                                           static_cast<uint16_t>(alt.endpoint[p].wMaxPacketSize & 0x7FF),
+                                           kLibusbMaxTransferSize});
                     break;
                 }
             }

@@ -13,7 +13,8 @@ constexpr std::size_t kEndpointField = 2;
 constexpr std::size_t kMaxTransferField = 16;
 } // namespace
 
-std::size_t writePipeList(std::span<uint8_t, kPipeListBufferSize> buffer, std::span<const PipeDescriptor> pipes) {
+std::size_t writePipeList(std::span<uint8_t, kPipeListBufferSize> buffer,
+                          std::span<const PipeDescriptor> pipes) {
     std::fill(buffer.begin(), buffer.end(), uint8_t{0});
     const std::size_t count = std::min(pipes.size(), kMaxPipesInList);
     wire::putU32le(buffer, kPipeCountOffset, static_cast<uint32_t>(count));

@@ -21,7 +21,8 @@ struct PipeDescriptor {
 inline constexpr std::size_t kMaxPipesInList = (kPipeListBufferSize - kPipeEntryOffset) / kPipeEntrySize;
 
 // Fills the record (zeroing the rest); returns the bytes used. Pipes beyond kMaxPipesInList are left out.
-std::size_t writePipeList(std::span<uint8_t, kPipeListBufferSize> buffer, std::span<const PipeDescriptor> pipes);
+std::size_t writePipeList(std::span<uint8_t, kPipeListBufferSize> buffer,
+                          std::span<const PipeDescriptor> pipes);
 
 struct FoundPipe {
     int32_t pipeIndex = -1;

@@ -17,7 +17,8 @@ std::vector<std::string> splitSocketList(std::string_view text) {
     std::size_t position = 0;
     while (position <= text.size()) {
         const std::size_t end = text.find(':', position);
-        const std::string_view entry = text.substr(position, end == std::string_view::npos ? end : end - position);
+        const std::string_view entry =
+            text.substr(position, end == std::string_view::npos ? end : end - position);
         if (!entry.empty())
             paths.emplace_back(entry);
         if (end == std::string_view::npos)

@@ -61,7 +61,8 @@ TQX_API uint32_t TQXUSB30_WriteReg(uint32_t deviceId, uint32_t address, uint32_t
 TQX_API uint32_t TQXUSB30_ReadReg(uint32_t deviceId, uint32_t address, uint32_t size, uint32_t* value);
 TQX_API uint32_t TQXUSB30_WriteReg_Burst(uint32_t deviceId, uint32_t address, uint32_t count,
                                          const uint32_t* values);
-TQX_API uint32_t TQXUSB30_ReadReg_Burst(uint32_t deviceId, uint32_t address, uint32_t count, uint32_t* values);
+TQX_API uint32_t TQXUSB30_ReadReg_Burst(uint32_t deviceId, uint32_t address, uint32_t count,
+                                        uint32_t* values);
 // count: 1 to 0x4000000 words.
 TQX_API uint32_t TQXUSB30_ReadMem(uint32_t deviceId, uint32_t address, uint32_t count, uint32_t* words);
 // Accepts port < 2, pin < 6 and a value pointer; no board access.
@@ -70,13 +71,14 @@ TQX_API uint32_t TQXUSB30_GpioAcc(uint32_t deviceId, uint32_t port, uint32_t pin
 // ---- Serial bus (I2C) ----
 
 // option bit 31: R bit; bits 0-14: pause of that many times 10 ms after the command.
-TQX_API uint32_t TQXUSB30_I2COneBlockWrite(uint32_t slave, uint32_t length, int32_t option, const uint8_t* data);
+TQX_API uint32_t TQXUSB30_I2COneBlockWrite(uint32_t slave, uint32_t length, int32_t option,
+                                           const uint8_t* data);
 TQX_API uint32_t TQXUSB30_I2COneBlockRead(uint32_t slave, uint32_t length, uint32_t option, uint8_t* data);
 // registerWidth: 0 = 8-bit register number, other = 16-bit.
 TQX_API uint32_t TQXUSB30_I2CBlockWrite(uint32_t slave, uint32_t registerNumber, uint32_t length,
                                         const uint8_t* data, uint32_t registerWidth);
-TQX_API uint32_t TQXUSB30_I2CBlockRead(uint32_t slave, uint32_t registerNumber, uint32_t length, uint8_t* data,
-                                       uint32_t registerWidth);
+TQX_API uint32_t TQXUSB30_I2CBlockRead(uint32_t slave, uint32_t registerNumber, uint32_t length,
+                                       uint8_t* data, uint32_t registerWidth);
 // Long forms (up to 0x10000 bytes); bit 7 of slave is the R bit.
 TQX_API uint32_t TQXUSB30_I2CBlockWriteLong(uint32_t slave, uint32_t registerNumber, uint32_t length,
                                             const uint8_t* data, uint32_t registerWidth);
@@ -87,7 +89,8 @@ TQX_API uint32_t TQXUSB30_I2CBlockReadLong(uint32_t slave, uint32_t registerNumb
 
 TQX_API uint32_t TQXUSB30_HMBSPIBootMemUpdate(uint32_t deviceId, uint32_t address, uint32_t length,
                                               const uint8_t* data);
-TQX_API uint32_t TQXUSB30_HMBSPIBootMemRead(uint32_t deviceId, uint32_t address, uint32_t length, uint8_t* data);
+TQX_API uint32_t TQXUSB30_HMBSPIBootMemRead(uint32_t deviceId, uint32_t address, uint32_t length,
+                                            uint8_t* data);
 // Needs an open board; length a multiple of 4.
 TQX_API uint32_t TQXUSB30_FirmwareUpdate(uint32_t deviceId, const uint8_t* data, uint32_t length);
 // Needs the library initialised only; length a multiple of 4.
