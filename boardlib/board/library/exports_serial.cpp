@@ -1,5 +1,6 @@
 // Exported serial-bus (I2C) functions: the short forms on one packet, the long forms for larger blocks.
 #include "TQX09USB30/TQXUSB30.h"
+#include "board/library/board_wait.h"
 #include "board/library/export_guard.h"
 #include "board/library/library_state.h"
 #include "board/protocol/serial_commands.h"
@@ -28,7 +29,7 @@ uint32_t statusResult(uint8_t status) {
 
 void pauseAfterCommand(uint32_t option) {
     if (const uint32_t ticks = option & 0x7FFF; ticks != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10) * ticks);
+        tqx::board::boardSleep(std::chrono::milliseconds(10) * ticks);
 }
 
 // Sends a short command and reads the status byte followed by `data`.

@@ -98,4 +98,37 @@ TQX_API uint32_t TQXUSB30_FpgaUpdate(uint32_t deviceId, const uint8_t* data, uin
 TQX_API uint32_t TQXUSB30_HMBFX3BootMemRead(uint32_t deviceId, uint32_t length, uint8_t* data);
 TQX_API uint32_t TQXUSB30_HMBFPGABootMemRead(uint32_t deviceId, uint32_t length, uint8_t* data);
 
+// ---- Output parameters ----
+
+// The older parameter forms: SetParam needs a readiness the library never reaches and answers
+// 0xF0000003; SetParam2 only checks its eight words.
+TQX_API uint32_t TQXUSB30_SetParam(uint32_t deviceId, const uint32_t* block);
+TQX_API uint32_t TQXUSB30_SetParam2(uint32_t deviceId, const uint32_t* block);
+// Programs the timing and bus registers common to all boards.
+TQX_API uint32_t TQXUSB30_SetParam3(uint32_t deviceId, const sOutputParam3* param);
+
+// ---- Frames and output control ----
+
+// Builds count frame blocks (frame k from source + k * sourceStride, stored at address + k * the 4-byte
+// rounded frame size rounded up to 1 MiB) in staging (count * (rounded size + 48) bytes) and sends them in
+// one write. A source that already lies at offset 20 of its block is used in place.
+TQX_API uint32_t TQXUSB30_SendFrameData(uint32_t deviceId, const uint8_t* source, uint8_t* staging,
+                                        uint32_t frameBytes, uint32_t sourceStride, uint32_t count,
+                                        uint32_t address);
+// Checks a picture transfer's arguments only (length a multiple of 64, inside 0x0FFFFFC0).
+TQX_API uint32_t TQXUSB30_OfflinePictureSend(uint32_t deviceId, const uint8_t* buffer, uint32_t length,
+                                             uint32_t flag1, uint32_t address, uint32_t unused,
+                                             uint32_t flag2);
+// Writes a frame-memory write header into buffer[0..20) and sends the length bytes.
+TQX_API uint32_t TQXUSB30_OfflinePictureSendEx(uint32_t deviceId, uint8_t* buffer, uint32_t length,
+                                               uint32_t flag1, uint32_t address, uint32_t unused,
+                                               uint32_t flag2);
+// Starts output in a play mode (bits 0-3: 0 to 3; bits 4-7 choose the output control word). first and last
+// are only checked (first <= last).
+TQX_API uint32_t TQXUSB30_OfflineOutputStart(uint32_t deviceId, uint32_t first, uint32_t last, uint32_t mode);
+TQX_API uint32_t TQXUSB30_OfflineOutputStop(uint32_t deviceId);
+// One burst read of 0x70000200..0x70000208; each non-null pointer receives its word.
+TQX_API uint32_t TQXUSB30_GetOutputStatusEx(uint32_t deviceId, uint32_t* status, uint32_t* frameSetup,
+                                            uint32_t* playControl);
+
 } // extern "C"
