@@ -43,6 +43,14 @@ void FakeBoard::setIdentification(const std::string& chars) {
         registers[0x080000D0 + 4 * i] = i < chars.size() ? static_cast<unsigned char>(chars[i]) : 0;
 }
 
+std::vector<std::string> FakeBoard::writeTrace() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : trace)
+        if (line[0] == 'W')
+            lines.push_back(line);
+    return lines;
+}
+
 std::vector<Request> Script::writesTo(uint32_t pipe) const {
     std::vector<Request> out;
     for (const Request& r : requests)
@@ -155,7 +163,10 @@ void ScriptedDriver::boardTakes(uint32_t pipe, std::span<const uint8_t> bytes) {
                 std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset - wire::kHeaderSize),
                             wire::kHeaderSize, answer.begin());
                 for (uint32_t i = 0; i < length / 4; ++i) {
-                    const uint32_t value = board.registers[address + 4 * i];
+                    const uint32_t where = address + 4 * i;
+                    const auto hook = board.dynamic.find(where);
+                    const uint32_t value = hook != board.dynamic.end() ? hook->second(board.registers[where])
+                                                                       : board.registers[where];
                     wire::putU32le(answer, wire::kHeaderSize + 4 * i, value);
                     board.trace.push_back(traceLine('R', address + 4 * i, value));
                 }

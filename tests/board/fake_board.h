@@ -40,8 +40,12 @@ struct FakeBoard {
     std::map<uint8_t, std::map<uint32_t, uint8_t>> i2c;
     uint8_t serialStatus = 0; // status byte of every serial answer
     bool answersRegisterReads = true;
+    // Registers whose reads are computed (the stored value is passed in); reads are not stored back.
+    std::map<uint32_t, std::function<uint32_t(uint32_t stored)>> dynamic;
 
     void setIdentification(const std::string& chars); // up to four characters into 0x080000D0..DC
+    // The register-write lines of the trace ("W ..."), in order.
+    std::vector<std::string> writeTrace() const;
 };
 
 // Shared between the test and the driver the library owns.

@@ -77,10 +77,11 @@ uint32_t TQXUSB30_OfflineOutputStart(uint32_t, uint32_t first, uint32_t last, ui
         if (!isOpen())
             return kTQXUnopened;
         const uint32_t playMode = mode & 0xFu;
-        // Play modes 4-15 have no data-loader setting: refused before anything is written.
+        // The data loader runs endless (9) for mode 0 and once (1) for modes 1-3; modes 4-15 have no
+        // setting and are refused before anything is written.
         if (first > last || playMode > 3)
             return kTQXParameterIncorrect;
-        if (const uint32_t r = writeReg(reg::kPlayMode, playMode == 0 ? 9u : playMode); r != kTQXSuccess)
+        if (const uint32_t r = writeReg(reg::kPlayMode, playMode == 0 ? 9u : 1u); r != kTQXSuccess)
             return r;
         writeReg(reg::kOutputControl, 1); // result not examined
         return writeReg(reg::kOutputControl, (mode & 0xF0u) == 0 ? 0x10100u : 0x100u);
