@@ -1,6 +1,7 @@
 // tqx board: list boards, show status, read and write registers, dump blocks, serial-bus access.
 #include "commands.h"
 
+#include "TQX09USB30/TQXControlMin.h"
 #include "TQX09USB30/TQXUSB30.h"
 #include "board/protocol/board_identity.h"
 
@@ -132,6 +133,41 @@ private:
 };
 
 // What the board subcommands parse into; shared by their callbacks.
+// A board control object with a board open, as the main program holds it.
+class ControlSession {
+public:
+    explicit ControlSession(const std::optional<std::string>& deviceText) : control_(CreateTQXControlMin()) {
+        if (control_ == nullptr)
+            throw CommandError{"cannot create the board control object"};
+        uint32_t id = kNoDeviceId;
+        if (deviceText) {
+            id = parseHex(*deviceText, "device id");
+        } else {
+            int32_t count = 0;
+            check(control_->EnumDevices(&count), "no board");
+            if (count <= 0)
+                failWith(kTQXNoDevice, "no usable board");
+            id = control_->GetDeviceID(0);
+        }
+        check(control_->Open(id), "opening board " + hex8(id));
+        id_ = id;
+    }
+    ~ControlSession() {
+        control_->Close();
+        control_->Release();
+    }
+    ControlSession(const ControlSession&) = delete;
+    ControlSession& operator=(const ControlSession&) = delete;
+
+    CTQXControlMin& operator*() const { return *control_; }
+    CTQXControlMin* operator->() const { return control_; }
+    uint32_t id() const { return id_; }
+
+private:
+    CTQXControlMin* control_;
+    uint32_t id_ = kNoDeviceId;
+};
+
 struct BoardOptions {
     std::optional<std::string> device;
     bool json = false;
@@ -278,6 +314,45 @@ std::vector<uint32_t> dumpWords(const std::string& what, std::string& title, uin
     return words;
 }
 
+void showInfo(const BoardOptions& options) {
+    ControlSession control(options.device);
+    std::array<char, 256> version{};
+    check(control->GetBoardInfo(1, version.data()), "reading the version");
+    struct Word {
+        uint32_t code;
+        const char* key;
+        const char* label;
+        uint32_t value;
+    };
+    std::array<Word, 5> words{{{0, "statusKind", "Board kind (status)", 0},
+                               {16, "fpgaVersion", "FPGA version", 0},
+                               {17, "revision", "Revision", 0},
+                               {18, "firmwareVersion", "Firmware version", 0},
+                               {19, "reserved", "Reserved word", 0}}};
+    for (Word& w : words)
+        check(control->GetBoardInfo(w.code, &w.value), std::string("reading ") + w.label);
+    std::array<char, 64> name{};
+    check(control->GetBoardInfo(32, name.data()), "reading the board name");
+    uint32_t megabytes = 0;
+    check(control->GetMemorySize(&megabytes), "reading the memory size");
+    const int32_t kind = control->GetBoardType();
+    if (options.json) {
+        std::printf("{\"deviceId\": \"%s\", \"hardware\": %u, \"library\": \"%s\", \"board\": \"%s\", "
+                    "\"kind\": %d, \"memoryMB\": %u",
+                    hex8(control.id()).c_str(), control.id() >> 16, version.data(), name.data(), kind, megabytes);
+        for (const Word& w : words)
+            std::printf(", \"%s\": %u", w.key, w.value);
+        std::printf("}\n");
+        return;
+    }
+    std::printf("Device id:           %s\n", hex8(control.id()).c_str());
+    std::printf("Library version:     %s\n", version.data());
+    std::printf("Board:               %s (kind %d)\n", name.data(), kind);
+    std::printf("Memory:              %u MiB\n", megabytes);
+    for (const Word& w : words)
+        std::printf("%-20s %08X (code %u)\n", (std::string(w.label) + ":").c_str(), w.value, w.code);
+}
+
 uint8_t parseByte(const std::string& text, const char* what) {
     const uint32_t value = parseHex(text, what);
     if (value > 0xFF)
@@ -296,6 +371,11 @@ void addBoardCommands(CLI::App& app) {
 
     auto shared = std::make_shared<BoardOptions>();
     BoardOptions& bound = *shared;
+
+    CLI::App* info = board->add_subcommand("info", "show every board-information item, memory size and board type");
+    addDeviceOption(info, bound);
+    addJsonFlag(info, bound);
+    info->callback([shared] { showInfo(*shared); });
 
     CLI::App* list = board->add_subcommand("list", "list the boards: device id, hardware number, board name");
     addJsonFlag(list, bound);
