@@ -77,13 +77,7 @@ int CGenOption::Save() {
     // left alone rather than replaced by the options alone (it may hold the window settings).
     std::error_code ec;
     tqx::platform::Profile profile = tqx::platform::Profile::load(iniPath_, ec);
-    if (ec) {
-        std::error_code existsError;
-        if (std::filesystem::exists(iniPath_, existsError) || existsError) {
-            return 1;
-        }
-        profile = tqx::platform::Profile{};
-    }
+    if (ec && ec != std::errc::no_such_file_or_directory) return 1;
     auto setInt = [&](std::string_view key, int value) { profile.set(sec, key, std::to_string(value)); };
 
     setInt("SyncMode", syncMode_);
