@@ -203,6 +203,7 @@ int CTQXBulkData::doOpen(const char* pathText) {
             resetBase();
             return 0;
         }
+        const std::string indexPath = absolutePath(path); // before the current directory changes
         enterIndexFolder(path);
         std::string text;
         if (!readIndexText(index, index.size(), text, sink_)) {
@@ -221,7 +222,7 @@ int CTQXBulkData::doOpen(const char* pathText) {
         for (const std::string& name : names) {
             const int kind = kindOfNamedFile(name);
             if (kind == kKindFrameIndex || kind == kKindUnsupported ||
-                !openOneFile(resolveIndexName(path, name), kind)) {
+                !openOneFile(resolveIndexName(indexPath, name), kind)) {
                 if (kind == kKindFrameIndex)
                     tqx::generator::showErrorText(sink_, "A frame index inside a frame index is not supported");
                 resetBase();

@@ -71,6 +71,7 @@ int CTQXBulkDataList::doOpen(const char* pathText) {
         resetList();
         return 0;
     }
+    const std::string indexPath = absolutePath(path); // before the current directory changes
     enterIndexFolder(path);
     std::string text;
     if (!readIndexText(index, index.size(), text, sink_)) {
@@ -98,7 +99,7 @@ int CTQXBulkDataList::doOpen(const char* pathText) {
     for (const std::string& name : names) {
         auto entry = std::make_unique<CTQXBulkData>(sink_);
         entry->SetRawFormat(rawWidth_, rawHeight_, rawBitWidth_, rawEndian_, rawHeaderOffset_);
-        if (!entry->Open(resolveIndexName(path, name).c_str())) {
+        if (!entry->Open(resolveIndexName(indexPath, name).c_str())) {
             sink_.show(tqx::generator::Message{"Error", "Open Failed", tqx::generator::MessageIcon::None, 0});
             failedName_ = name;
             resetList();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace tqx::framesource {
 
@@ -69,6 +70,13 @@ std::vector<std::string> splitIndexNames(std::string_view text) {
         start = end + 1;
     }
     return names;
+}
+
+std::string absolutePath(const std::string& path) {
+    if (path.empty() || path.starts_with('/')) return path;
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(path, ec);
+    return ec ? path : abs.string();
 }
 
 std::string resolveIndexName(std::string_view indexPath, std::string_view name) {

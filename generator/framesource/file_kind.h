@@ -36,6 +36,9 @@ inline constexpr std::size_t kMaxIndexFileBytes = 64u << 20;
 // is trimmed. The text ends at its first NUL byte; a leading UTF-8 byte-order mark is dropped.
 std::vector<std::string> splitIndexNames(std::string_view text);
 
+// The path made absolute against the current directory (lexically; "" stays "").
+std::string absolutePath(const std::string& path);
+
 // A named file resolved against the folder of its index: relative names are joined to the folder
 // (when the index path had a folder at all), absolute names stay.
 std::string resolveIndexName(std::string_view indexPath, std::string_view name);

@@ -260,6 +260,14 @@ TEST(FrameList, RelativeNamesResolveAgainstTheIndexFolder) {
     EXPECT_EQ(currentTag(list), 0x77);
     EXPECT_EQ(list.GetCurrentFileInfo()->GetFrameDataSize(), 64);
     EXPECT_EQ(std::filesystem::current_path(), dir.path() / "clips");
+
+    // A relative index path: the names still resolve against the index's folder.
+    std::filesystem::current_path(dir.path());
+    CTQXBulkDataList relative;
+    relative.SetRawFormat(8, 4, 16, 1, 0);
+    ASSERT_EQ(relative.Open("clips/list.frmt"), 1);
+    EXPECT_EQ(relative.GetTotalFrames(), 3);
+    EXPECT_EQ(currentTag(relative), 0x10);
 }
 
 // The view and the playback engine move one frame list from two threads: every frame either thread

@@ -14,4 +14,7 @@ struct CommandError {
     int exitCode = kExitFailure;
 };
 
+// tqx info, tqx render (cmd_file.cpp).
+void addFileCommands(CLI::App& app);
+
 } // namespace tqx::tool
