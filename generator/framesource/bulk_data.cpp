@@ -15,10 +15,9 @@ namespace tqx::framesource {
 
 void enterIndexFolder(const std::string& indexPath) {
     if (indexPath.find('/') == std::string::npos) return;
-    std::string folder = folderOf(indexPath);
-    if (folder.empty()) folder = "/";
+    const std::string folder = folderOf(indexPath);
     std::error_code ec;
-    std::filesystem::current_path(folder, ec);
+    std::filesystem::current_path(folder.empty() ? std::filesystem::path("/") : std::filesystem::path(folder), ec);
 }
 
 void ensureOpenFileLimit(std::size_t files) {

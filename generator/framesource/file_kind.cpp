@@ -81,10 +81,12 @@ std::string absolutePath(const std::string& path) {
 
 std::string resolveIndexName(std::string_view indexPath, std::string_view name) {
     if (name.starts_with('/') || indexPath.find('/') == std::string_view::npos) return std::string(name);
-    std::string folder = folderOf(indexPath);
-    if (folder.empty()) folder = "/"; // an index at the root: "/list.frmt"
-    if (!folder.ends_with('/')) folder += '/';
-    return folder + std::string(name);
+    // An index at the root ("/list.frmt") has the folder "".
+    const std::string folder = folderOf(indexPath);
+    std::string joined;
+    joined.reserve(folder.size() + 1 + name.size());
+    joined.append(folder).append(1, '/').append(name);
+    return joined;
 }
 
 } // namespace tqx::framesource
