@@ -12,6 +12,13 @@
 
 namespace tqx::editors {
 
+namespace {
+// Room for any 32-bit number.
+void fitNumbers(QLineEdit* edit) {
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) + 12);
+}
+} // namespace
+
 TqxComboBox::TqxComboBox(QWidget* parent) : QComboBox(parent) {}
 
 void TqxComboBox::hidePopup() {
@@ -30,6 +37,7 @@ QLineEdit* FormGroup::Edit(int id, const QString& label, const QString& unit, bo
     auto* edit = new QLineEdit(box_);
     edit->setReadOnly(readOnly);
     edit->setAlignment(Qt::AlignRight);
+    fitNumbers(edit);
     page_->RegisterControl(id, edit);
     grid_->addWidget(new QLabel(label, box_), row_, 0);
     grid_->addWidget(edit, row_, 1);
@@ -77,6 +85,8 @@ void FormGroup::EditPair(int idA, const QString& labelA, int idB, const QString&
                          QLineEdit** b) {
     auto* editA = new QLineEdit(box_);
     auto* editB = new QLineEdit(box_);
+    fitNumbers(editA);
+    fitNumbers(editB);
     page_->RegisterControl(idA, editA);
     page_->RegisterControl(idB, editB);
     grid_->addWidget(new QLabel(labelA, box_), row_, 0);
