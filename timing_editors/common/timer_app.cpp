@@ -15,13 +15,23 @@
 
 namespace tqx::editors {
 
+QString timingFileArgument(const QStringList& arguments, const QString& programDir) {
+    if (arguments.size() < 2) {
+        return QDir(programDir).filePath(QString::fromLatin1(kDefaultTimingFile));
+    }
+    QString path = arguments.at(1);
+    if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"')) {
+        path = path.mid(1, path.size() - 2);
+    }
+    return path;
+}
+
 CTimerApp::CTimerApp(EditorProfile profile, EditorUi& ui) : profile_(std::move(profile)), ui_(ui) {}
 
 int CTimerApp::Run(const QStringList& arguments, const QString& programDir) {
     defaultFile_ = QDir(programDir).filePath(QString::fromLatin1(kDefaultTimingFile));
-    // The first argument is the file to edit; the main program passes it in double quotes, which the
-    // argument splitting has already removed. Further arguments are ignored.
-    timingFile_ = arguments.size() > 1 ? arguments.at(1) : defaultFile_;
+    // The first argument is the file to edit; further arguments are ignored.
+    timingFile_ = timingFileArgument(arguments, programDir);
 
     if (!QFileInfo(timingFile_).isFile()) {
         ui_.message(nullptr, QMessageBox::Warning, profile_.messageCaption,
@@ -30,8 +40,14 @@ int CTimerApp::Run(const QStringList& arguments, const QString& programDir) {
     }
 
     HelperPtr helper(CreateTQXControlHelper());
-    // The file was just found to exist; the clock tables of the start-up load come from the default file.
-    helper->LoadFile(nativePath(timingFile_).constData(), nativePath(defaultFile_).constData(), profile_.boardKind);
+    // The clock tables of the start-up load come from the default file. A file that exists but cannot
+    // be read ends the editor: applying the empty record would overwrite the file's timing with zeros.
+    if (helper->LoadFile(nativePath(timingFile_).constData(), nativePath(defaultFile_).constData(),
+                         profile_.boardKind) != 0) {
+        ui_.message(nullptr, QMessageBox::Warning, profile_.messageCaption,
+                    QStringLiteral("Error: Setting File Open Failed\n[%1]").arg(timingFile_));
+        return -1;
+    }
 
     EditorContext context;
     context.helper = helper.get();

@@ -10,14 +10,13 @@
 
 #include <TQX09USB30/TQXSettingHelper.h>
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace tqx::editors::easydsi {
 
 int runEasyDsi(const QStringList& arguments, const QString& programDir, EditorUi& ui) {
     const QString caption = QStringLiteral("EasyDsiTimer");
-    const QString file = arguments.size() > 1 ? arguments.at(1) : QDir(programDir).filePath(QString::fromLatin1(kDefaultTimingFile));
+    const QString file = timingFileArgument(arguments, programDir);
     if (!QFileInfo(file).isFile()) {
         ui.message(nullptr, QMessageBox::Warning, caption, QStringLiteral("File does not exist.\n[%1]").arg(file));
         return -1;

@@ -80,6 +80,14 @@ TEST_F(TimerFrame, WithoutArgumentTheDefaultFileBesideTheProgramIsEdited) {
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("VCLK2")), QStringLiteral("148.5")); // tables kept
 }
 
+TEST_F(TimerFrame, APathHandedOverInQuotesNamesTheFile) {
+    const QString file = writeTiming(QStringLiteral("with space.tqx"));
+    EXPECT_EQ(timingFileArgument({QStringLiteral("DsiTimer"), QLatin1Char('"') + file + QLatin1Char('"')}, QString()), file);
+    EXPECT_EQ(timingFileArgument({QStringLiteral("DsiTimer"), file, QStringLiteral("ignored")}, QString()), file);
+    EXPECT_EQ(runParaTimer(QLatin1Char('"') + file + QLatin1Char('"'), [](CTimerDlg& dialog) { apply(dialog); }), 0);
+    EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("TAB")), QStringLiteral("0"));
+}
+
 TEST_F(TimerFrame, ApplyOnTheAdvanceTabWritesTheLoadedTimingUnchanged) {
     const QString file = writeTiming(QStringLiteral("t.tqx"), {"TAB=2"});
     EXPECT_EQ(runParaTimer(file, [](CTimerDlg& dialog) {

@@ -15,6 +15,11 @@ class EditorUi;
 // The default timing file name, looked for beside the editor's executable.
 inline constexpr const char* kDefaultTimingFile = "TQXGenerator.tqx";
 
+// The file an editor works on: the first argument (program first in arguments), or the default file in
+// programDir. One pair of enclosing double quotes is removed, so a path handed over in quotes without a
+// shell in between still names the file.
+QString timingFileArgument(const QStringList& arguments, const QString& programDir);
+
 class CTimerApp {
 public:
     CTimerApp(EditorProfile profile, EditorUi& ui);
