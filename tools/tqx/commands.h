@@ -14,4 +14,7 @@ struct CommandError {
     int exitCode = kExitFailure;
 };
 
+// tqx board ... (cmd_board.cpp)
+void addBoardCommands(CLI::App& app);
+
 } // namespace tqx::tool
