@@ -11,17 +11,38 @@
 
 namespace tqx::platform {
 
+namespace {
+
+// True if dir is (now) a real folder of this user with mode 0700.
+bool usablePrivateFolder(const std::filesystem::path& dir) {
+    ::mkdir(dir.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+} // namespace
+
 std::filesystem::path runtimeDirectory() {
     if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg != nullptr && *xdg != '\0')
         return xdg;
-    std::filesystem::path dir = std::filesystem::path("/tmp") / ("tqx-" + std::to_string(::getuid()));
-    ::mkdir(dir.c_str(), 0700);
-    return dir;
+    // Every process of the user walks the same sequence of names and so settles on the same folder; a name
+    // taken by another user (or not a folder) is skipped rather than trusted.
+    const std::string base = "/tmp/tqx-" + std::to_string(::getuid());
+    for (int n = 0; n < 100; ++n) {
+        std::filesystem::path dir = n == 0 ? base : base + "-" + std::to_string(n);
+        if (usablePrivateFolder(dir))
+            return dir;
+    }
+    return base;
 }
 
 FileLock::FileLock(std::string_view name) {
     const std::filesystem::path file = runtimeDirectory() / std::string(name);
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
 FileLock::~FileLock() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 #include <system_error>
 
 namespace tqx::platform {
@@ -38,6 +39,12 @@ private:
     int64_t size_ = 0;
     int64_t position_ = 0;
 };
+
+// Replaces file with data so that readers see either the old or the new content, never a part: writes a
+// temporary file in the same folder, flushes it and renames it over the file. An existing file keeps its
+// permission bits; a symbolic link is followed and its target replaced. When the folder cannot take a
+// temporary file but the file itself is writable, the file is rewritten in place instead.
+std::error_code writeFileAtomically(const std::filesystem::path& file, std::string_view data);
 
 // The allocation granularity for aligned staging memory: the page size, at least 64 KiB.
 std::size_t allocationGranularity();

@@ -20,7 +20,7 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    std::error_code lock();   // blocks until held
+    std::error_code lock(); // blocks until held
     std::error_code unlock();
     bool isOpen() const { return fd_ >= 0; }
 

@@ -1,0 +1,292 @@
+// Profile (INI) files with the semantics of the classic private-profile functions.
+#include "tqx/platform/profile.h"
+
+#include "tqx/platform/file_io.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+namespace tqx::platform {
+
+namespace {
+
+// Profile files are small; anything larger is not one and is treated as unreadable.
+constexpr int64_t kMaxProfileSize = 64 * 1024 * 1024;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+enum class LineKind { Other, Section, Key };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    std::string_view name;  // section or key name, trimmed
+    std::string_view value; // key value, trimmed
+};
+
+ParsedLine parseLine(std::string_view line, bool first) {
+    if (first && line.starts_with(kUtf8Bom))
+        line.remove_prefix(kUtf8Bom.size());
+    line = trim(line);
+    ParsedLine parsed;
+    if (line.empty() || line.front() == ';' || line.front() == '#')
+        return parsed;
+    if (line.front() == '[') {
+        std::string_view name = line.substr(1);
+        if (const auto close = name.find(']'); close != std::string_view::npos)
+            name = name.substr(0, close);
+        parsed.kind = LineKind::Section;
+        parsed.name = trim(name);
+        return parsed;
+    }
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return parsed;
+    parsed.kind = LineKind::Key;
+    parsed.name = trim(line.substr(0, equals));
+    parsed.value = trim(line.substr(equals + 1));
+    return parsed;
+}
+
+// A value enclosed in matching quotes is read without them.
+std::string_view unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::string oneLine(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '\n', ' ');
+    std::replace(out.begin(), out.end(), '\r', ' ');
+    return out;
+}
+
+// Where a section lies in the lines: its header line and one past its last line.
+struct SectionSpan {
+    std::size_t header;
+    std::size_t end;
+};
+
+} // namespace
+
+Profile Profile::fromText(std::string_view text) {
+    Profile profile;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto newline = text.find('\n', start);
+        if (newline == std::string_view::npos) {
+            profile.lines_.emplace_back(text.substr(start));
+            break;
+        }
+        profile.lines_.emplace_back(text.substr(start, newline - start));
+        start = newline + 1;
+    }
+    profile.crLf_ = !profile.lines_.empty() && profile.lines_.front().ends_with('\r');
+    return profile;
+}
+
+Profile Profile::load(const std::filesystem::path& file, std::error_code& ec) {
+    ReadFile reader;
+    ec = reader.open(file);
+    if (ec)
+        return {};
+    if (reader.size() > kMaxProfileSize) {
+        ec = std::make_error_code(std::errc::file_too_large);
+        return {};
+    }
+    std::string text;
+    // size() is 0 for files that are not regular (pipes, devices): read those in pieces, up to the limit.
+    std::string chunk(64 * 1024, '\0');
+    for (;;) {
+        const int64_t n = reader.read(std::as_writable_bytes(std::span(chunk)), ec);
+        if (n < 0)
+            return {};
+        if (n == 0)
+            break;
+        text.append(chunk.data(), static_cast<std::size_t>(n));
+        if (static_cast<int64_t>(text.size()) > kMaxProfileSize) {
+            ec = std::make_error_code(std::errc::file_too_large);
+            return {};
+        }
+    }
+    return fromText(text);
+}
+
+std::optional<std::string> Profile::get(std::string_view section, std::string_view key) const {
+    section = trim(section);
+    key = trim(key);
+    if (key.empty())
+        return std::nullopt;
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const ParsedLine line = parseLine(lines_[i], i == 0);
+        if (line.kind == LineKind::Section) {
+            if (inSection)
+                return std::nullopt; // only the first section of that name is read
+            inSection = equalNoCase(line.name, section);
+        } else if (inSection && line.kind == LineKind::Key && equalNoCase(line.name, key)) {
+            return std::string(unquote(line.value));
+        }
+    }
+    return std::nullopt;
+}
+
+bool Profile::hasSection(std::string_view section) const {
+    section = trim(section);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const ParsedLine line = parseLine(lines_[i], i == 0);
+        if (line.kind == LineKind::Section && equalNoCase(line.name, section))
+            return true;
+    }
+    return false;
+}
+
+void Profile::set(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string sectionName = oneLine(trim(section));
+    const std::string keyName = oneLine(trim(key));
+    const std::string cr = crLf_ ? "\r" : "";
+
+    std::optional<SectionSpan> span;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const ParsedLine line = parseLine(lines_[i], i == 0);
+        if (line.kind != LineKind::Section)
+            continue;
+        if (span) {
+            span->end = i;
+            break;
+        }
+        if (equalNoCase(line.name, sectionName))
+            span = SectionSpan{i, lines_.size()};
+    }
+
+    const std::string newValue = oneLine(value);
+    if (!span) {
+        lines_.push_back("[" + sectionName + "]" + cr);
+        lines_.push_back(keyName + "=" + newValue + cr);
+        return;
+    }
+
+    std::size_t lastContent = span->header;
+    for (std::size_t i = span->header + 1; i < span->end; ++i) {
+        const ParsedLine line = parseLine(lines_[i], i == 0);
+        if (line.kind == LineKind::Key && equalNoCase(line.name, keyName)) {
+            // Keep the key as the file spells it, and the line's own ending and leading byte-order mark.
+            std::string replaced(i == 0 && lines_[i].starts_with(kUtf8Bom) ? kUtf8Bom : std::string_view{});
+            replaced += std::string(line.name) + "=" + newValue + (lines_[i].ends_with('\r') ? "\r" : "");
+            lines_[i] = std::move(replaced);
+            return;
+        }
+        if (!trim(lines_[i]).empty())
+            lastContent = i;
+    }
+    // A new key goes after the section's last non-blank line, so blank separator lines stay in front of
+    // the next section.
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastContent + 1),
+                  keyName + "=" + newValue + cr);
+}
+
+std::string Profile::text() const {
+    std::string out;
+    std::size_t size = 0;
+    for (const auto& line : lines_)
+        size += line.size() + 1;
+    out.reserve(size);
+    for (const auto& line : lines_) {
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+std::error_code Profile::save(const std::filesystem::path& file) const {
+    return writeFileAtomically(file, text());
+}
+
+int parseProfileInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > static_cast<int64_t>(INT_MAX) + 1)
+            magnitude = static_cast<int64_t>(INT_MAX) + 1; // saturate; clamped below
+    }
+    const int64_t value = negative ? -magnitude : magnitude;
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+std::string getProfileString(const std::filesystem::path& file, std::string_view section,
+                             std::string_view key, std::string_view defaultValue, std::size_t bufferSize) {
+    if (bufferSize == 0)
+        return {};
+    std::error_code ec;
+    const Profile profile = Profile::load(file, ec);
+    std::optional<std::string> value;
+    if (!ec)
+        value = profile.get(section, key);
+    std::string result;
+    if (value) {
+        result = std::move(*value);
+    } else {
+        // The default keeps its leading blanks; only trailing ones are dropped.
+        std::string_view fallback = defaultValue;
+        while (!fallback.empty() && isBlank(fallback.back()))
+            fallback.remove_suffix(1);
+        result = fallback;
+    }
+    if (result.size() > bufferSize - 1)
+        result.resize(bufferSize - 1);
+    return result;
+}
+
+int getProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                  int defaultValue) {
+    std::error_code ec;
+    const Profile profile = Profile::load(file, ec);
+    if (ec)
+        return defaultValue;
+    const std::optional<std::string> value = profile.get(section, key);
+    return value ? parseProfileInt(*value) : defaultValue;
+}
+
+std::error_code writeProfileString(const std::filesystem::path& file, std::string_view section,
+                                   std::string_view key, std::string_view value) {
+    if (trim(section).empty() || trim(key).empty() || key.find('=') != std::string_view::npos)
+        return std::make_error_code(std::errc::invalid_argument);
+    std::error_code ec;
+    Profile profile = Profile::load(file, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return ec; // never replace a file that exists but could not be read
+    profile.set(section, key, value);
+    return profile.save(file);
+}
+
+} // namespace tqx::platform
