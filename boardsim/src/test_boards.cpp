@@ -25,6 +25,7 @@ TestBoards::TestBoards(std::vector<BoardConfig> configs, bool setEnvironment)
         paths_.push_back(path);
     }
     if (setEnvironment_) {
+        environmentSet_ = true;
         if (const char* old = std::getenv("TQX_BOARD_SIM"))
             previousEnvironment_ = old;
         std::string value;
@@ -37,7 +38,7 @@ TestBoards::TestBoards(std::vector<BoardConfig> configs, bool setEnvironment)
 TestBoards::~TestBoards() {
     for (auto& s : servers_)
         s->stop();
-    if (setEnvironment_) {
+    if (environmentSet_) {
         if (previousEnvironment_)
             ::setenv("TQX_BOARD_SIM", previousEnvironment_->c_str(), 1);
         else

@@ -208,6 +208,29 @@ TEST_F(BoardsimPlayout, PcModePlaysHalvesRaisesRequestsAndEndsWhenTheHostStopsSe
     EXPECT_EQ(log[8], "9 0x00000000 " + crcText(frameBytes(8, 4096)));
 }
 
+TEST_F(BoardsimPlayout, RefillArrivingWithinTheWaitResumesAtTheFrameRate) {
+    startBoard();
+    load(4); // halves of two
+    host_->start(1);
+    runFrames(4); // back at half 0 (already output): the request asks for half 1
+    EXPECT_EQ(host_->status(), 0x1100u);
+    host_->sendFrame(2 * kMiB, frameBytes(20, 4096)); // half 1 refilled, half 0 not yet
+    runFrames(3);                                     // due frames find nothing new: the board waits
+    EXPECT_EQ(host_->counter(), 4u);
+    EXPECT_EQ(host_->status() & 0x10000, 0u) << "still inside the wait";
+    host_->sendFrame(0, frameBytes(21, 4096));
+    host_->sendFrame(kMiB, frameBytes(22, 4096));
+    EXPECT_EQ(host_->counter(), 5u) << "the late frame goes out at once";
+    runFrames(1);
+    EXPECT_EQ(host_->counter(), 6u) << "then one frame per period, no burst";
+    runFrames(1);
+    EXPECT_EQ(host_->counter(), 7u);
+    const auto log = lines(logPath());
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[4], "5 0x00000000 " + crcText(frameBytes(21, 4096)));
+    EXPECT_EQ(log[6], "7 0x00200000 " + crcText(frameBytes(20, 4096)));
+}
+
 TEST_F(BoardsimPlayout, PlayRangeTableSelectsFramesInBothTableModes) {
     startBoard();
     const auto frames = load(6);
