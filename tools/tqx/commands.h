@@ -14,4 +14,7 @@ struct CommandError {
     int exitCode = kExitFailure;
 };
 
+// tqx timing show|set|clocks (cmd_timing.cpp).
+void addTimingCommands(CLI::App& app);
+
 } // namespace tqx::tool
