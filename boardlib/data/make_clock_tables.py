@@ -12,7 +12,8 @@ MODELS = {
     # name: (field max P0..P3, P4 max, P1 max (PFD >= 20/P1max), VCO min, VCO max, f min, f max)
     "VCLK": (255, 255, 40, 200, 800, 1, 200),
     "VCLKM": (4095, 255, 20, 600, 3000, 2, 3000),
-    "TXCLK": (4095, 255, 20, 600, 3000, 2, 3000),
+    # The transmit synthesiser has no fifth register: P4 is always 1.
+    "TXCLK": (4095, 1, 20, 600, 3000, 2, 3000),
 }
 
 TABLES = {

@@ -23,10 +23,11 @@ inline constexpr double kReferenceMHz = 20.0;
 
 // The pixel-clock synthesiser of the TQX-03 (table "VCLK": 8-bit fields).
 inline constexpr SynthesiserLimits kVclkSynthesiser{255, 255, 40, 200.0, 800.0, 1.0, 200.0};
-// The pixel-clock (or DSI byte-clock) synthesiser of the other boards (table "VCLKM") and the MIPI
-// transmit-clock synthesiser (table "TXCLK"): 12-bit fields.
+// The pixel-clock (or DSI byte-clock) synthesiser of the other boards (table "VCLKM"): 12-bit fields.
 inline constexpr SynthesiserLimits kVclkmSynthesiser{4095, 255, 20, 600.0, 3000.0, 2.0, 3000.0};
-inline constexpr SynthesiserLimits kTxclkSynthesiser = kVclkmSynthesiser;
+// The MIPI transmit-clock synthesiser (table "TXCLK"): like the above, but it has no fifth register, so
+// P4 is always 1.
+inline constexpr SynthesiserLimits kTxclkSynthesiser{4095, 1, 20, 600.0, 3000.0, 2.0, 3000.0};
 
 // f = 20 x P0 / P1 x P2 / P3 / P4 MHz, in double precision, left to right.
 inline double synthesiserFrequency(const SynthesiserSetting& p) {
