@@ -61,7 +61,7 @@ expect_contains "$(cat "$work/new.tqx")" "SysClock=27." "set --create starts fro
 
 clocks=$("$tqx" timing clocks "$default" --table TXCLK) || fail "clocks"
 expect_contains "$clocks" "TXCLK (15 entries, Mbps)" "clocks"
-expect_contains "$clocks" "TXCLK7     891            891,20,1,1,1 " "clocks"
+expect_contains "$clocks" "TXCLK7     891            99,1,9,40,1 " "clocks"
 expect_error "unknown clock table" timing clocks "$default" --table XCLK
 all=$("$tqx" timing clocks --json "$default") || fail "clocks --json"
 expect_contains "$all" '"VCLKM": [' "clocks --json"

@@ -250,9 +250,6 @@ struct ClockEntry {
 };
 
 std::vector<ClockEntry> readTable(const platform::Profile& profile, ClockTable table) {
-    const timing::SynthesiserLimits& limits = table == ClockTable::Vclk    ? timing::kVclkSynthesiser
-                                              : table == ClockTable::Vclkm ? timing::kVclkmSynthesiser
-                                                                           : timing::kTxclkSynthesiser;
     std::vector<ClockEntry> entries;
     for (int i = 0; i < timing::kMaxClockTableEntries; ++i) {
         const double frequency = timing::clockTableEntry(&profile, table, i);
@@ -263,9 +260,12 @@ std::vector<ClockEntry> readTable(const platform::Profile& profile, ClockTable t
             timing::parseIntList(timing::clockTableRegisterText(&profile, table, i), p.data(), 5);
         ClockEntry entry{i, frequency, std::vector<int>(p.begin(), p.begin() + count), std::nan(""), false};
         if (count == 5) {
-            entry.locks = timing::synthesiserLocks(p, limits);
-            if (p[1] != 0 && p[3] != 0 && p[4] != 0)
-                entry.model = timing::synthesiserFrequency(p);
+            // What the board makes of these values, in the table's unit.
+            entry.model = timing::tableFrequency(table, p);
+            entry.locks = timing::fitsRegisters(table, p) &&
+                          timing::synthesiserLocks(timing::synthesiserFrequency(table, p));
+            if (!std::isfinite(entry.model))
+                entry.model = std::nan("");
         }
         entries.push_back(std::move(entry));
     }
