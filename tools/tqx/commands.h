@@ -16,5 +16,9 @@ struct CommandError {
 
 // tqx timing show|set|clocks (cmd_timing.cpp).
 void addTimingCommands(CLI::App& app);
+// tqx board ... (cmd_board.cpp)
+void addBoardCommands(CLI::App& app);
+// tqx info, tqx render (cmd_file.cpp).
+void addFileCommands(CLI::App& app);
 
 } // namespace tqx::tool
