@@ -190,19 +190,25 @@ TEST(SimulatedBoards, SecondOpenInTheProcessIsRefused) {
     EXPECT_EQ(value, static_cast<uint32_t>('O'));
 }
 
-TEST(SimulatedBoards, TwoProcessesUseTheSameBoardAtOnce) {
-    TestBoards boards({kindConfig("TQX-03")});
+// The cross-process bookkeeping keeps no process from opening: processes open their boards at the same
+// time. (Two processes on one board would share its single pair of pipes, as on real hardware.)
+TEST(SimulatedBoards, ProcessesOpenTheirBoardsAtTheSameTime) {
+    TestBoards boards({kindConfig("TQX-03"), kindConfig("TQX-06"), kindConfig("RWP-01")});
     ASSERT_TRUE(boards.ok());
-    std::array<int, 4> exits{};
+    std::array<int, 6> exits{};
     std::vector<std::thread> runs;
     for (std::size_t i = 0; i < exits.size(); ++i) {
         runs.emplace_back([&exits, i] {
             std::error_code ec;
-            exits[i] = tqx::platform::runAndWait(TQX_TOOL_EXE, {"board", "status"}, ec);
+            const std::string device = std::to_string(i % 3);
+            exits[i] = tqx::platform::runAndWait(TQX_TOOL_EXE, {"board", "status", "--device", device}, ec);
         });
+        if (i == 2)
+            for (std::size_t j = 0; j < 3; ++j)
+                runs[j].join(); // the second round starts when the first has closed its boards
     }
-    for (std::thread& run : runs)
-        run.join();
+    for (std::size_t j = 3; j < runs.size(); ++j)
+        runs[j].join();
     for (int code : exits)
         EXPECT_EQ(code, 0);
 }
