@@ -125,6 +125,35 @@ TEST(SimulatedBoards, SerialBusThroughTheSimulatedDevices) {
     EXPECT_EQ(TQXUSB30_I2CBlockRead(0x33, 0, 2, none.data(), 0), TQXOsError(6)); // no such slave
 }
 
+TEST(SimulatedBoards, BootMemoryImagesAndTheHmbKind) {
+    TestBoards boards({kindConfig("TQX-03")});
+    ASSERT_TRUE(boards.ok());
+    Session session;
+    ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
+    std::vector<uint8_t> image(300);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(i * 5);
+    ASSERT_EQ(TQXUSB30_FirmwareUpdate(0, image.data(), 300), kTQXSuccess);
+    EXPECT_EQ(boards.board(0).peekBootMemory(0x100000, 300), image);
+    std::vector<uint8_t> back(300);
+    ASSERT_EQ(TQXUSB30_HMBFX3BootMemRead(0, 300, back.data()), kTQXSuccess);
+    EXPECT_EQ(back, image);
+    ASSERT_EQ(TQXUSB30_FpgaUpdate(0, image.data(), 300), kTQXSuccess);
+    EXPECT_EQ(boards.board(0).peekBootMemory(0, 300), image);
+    ASSERT_EQ(TQXUSB30_Close(0), kTQXSuccess);
+
+    // The HMB kind is opened on member index 0 only, with its register channel on the serial endpoints.
+    TestBoards hmb({kindConfig("HMB")});
+    ASSERT_TRUE(hmb.ok());
+    TQXUSB30_Init();
+    EXPECT_EQ(TQXUSB30_Open(0), kTQXNoDevice);
+    ASSERT_EQ(HMBUSB30_Open(), kTQXSuccess);
+    uint32_t value = 0;
+    EXPECT_EQ(TQXUSB30_ReadReg(0, 0x080000D0, 4, &value), kTQXSuccess);
+    EXPECT_EQ(value, static_cast<uint32_t>('H'));
+    EXPECT_EQ(HMBUSB30_Close(), kTQXSuccess);
+}
+
 TEST(SimulatedBoards, FaultsComeBackAsResultCodes) {
     auto config = kindConfig("TQX-03");
     config.answerTimeout = std::chrono::milliseconds(200);
