@@ -5,16 +5,14 @@
 
 namespace tqx::boardsim {
 
-void AnswerQueue::push(std::vector<uint8_t> bytes)
-{
+void AnswerQueue::push(std::vector<uint8_t> bytes) {
     Item item;
     item.zeroLengthAfter = !bytes.empty() && bytes.size() % maxPacket_ == 0;
     item.data = std::move(bytes);
     items_.push_back(std::move(item));
 }
 
-std::size_t AnswerQueue::read(std::span<uint8_t> out)
-{
+std::size_t AnswerQueue::read(std::span<uint8_t> out) {
     Item& f = items_.front();
     const std::size_t remaining = f.data.size() - f.offset;
     if (remaining == 0) { // a zero-length packet
@@ -36,8 +34,7 @@ std::size_t AnswerQueue::read(std::span<uint8_t> out)
     return n;
 }
 
-void AnswerQueue::dropLeadingZeroLengthPacket()
-{
+void AnswerQueue::dropLeadingZeroLengthPacket() {
     if (!items_.empty() && items_.front().data.size() == items_.front().offset)
         items_.pop_front();
 }

@@ -30,13 +30,12 @@ constexpr uint8_t kBootMarker = 0xE7;
 constexpr uint32_t kBootMemoryBytes = 16u << 20;
 
 constexpr uint8_t kI2cOk = 0;
-constexpr uint8_t kI2cNoDevice = 6;  // no acknowledge from the addressed slave
+constexpr uint8_t kI2cNoDevice = 6; // no acknowledge from the addressed slave
 constexpr uint8_t kI2cBadCommand = 22;
 
 // Frame memory is reached through the read windows 0x80000000/0x88000000 (one 256 MiB range) and
 // the write window 0x98000000 (256 MiB); both take reads and writes.
-bool frameMemoryOffset(uint32_t address, uint32_t& offset)
-{
+bool frameMemoryOffset(uint32_t address, uint32_t& offset) {
     if (address >= 0x80000000u && address < 0x90000000u) {
         offset = address - 0x80000000u;
         return true;
@@ -54,10 +53,8 @@ enum class RxPhase { kCommand, kRegisterData, kMemoryData, kBootData, kDiscard }
 
 struct SimulatedBoard::Impl {
     explicit Impl(BoardConfig c)
-        : config(std::move(c)), faults(config.faults), memory(config.effectiveMemoryMiB()), i2c(config.i2cDevices),
-          registers(config, faults, memory, outputLog)
-    {
-    }
+        : config(std::move(c)), faults(config.faults), memory(config.effectiveMemoryMiB()),
+          i2c(config.i2cDevices), registers(config, faults, memory, outputLog) {}
 
     BoardConfig config;
     FaultConfig faults; // counts run down as faults fire
@@ -97,16 +94,14 @@ struct SimulatedBoard::Impl {
     bool isRegisterPipe(uint32_t pipe) const { return pipe <= 1; }
     bool isSerialPipe(uint32_t pipe) const { return !config.identity.hmb && (pipe == 2 || pipe == 3); }
 
-    std::vector<uint8_t>& bootMemory()
-    {
+    std::vector<uint8_t>& bootMemory() {
         if (boot.empty())
             boot.assign(kBootMemoryBytes, 0xFF);
         return boot;
     }
 
     // Counts a request for the no-answer fault; the board falls silent when the count runs out.
-    void countRequest()
-    {
+    void countRequest() {
         if (!faults.noAnswerAfter)
             return;
         if (*faults.noAnswerAfter <= 0) {
@@ -118,16 +113,14 @@ struct SimulatedBoard::Impl {
         }
     }
 
-    void answer(AnswerQueue& queue, std::vector<uint8_t> bytes)
-    {
+    void answer(AnswerQueue& queue, std::vector<uint8_t> bytes) {
         if (silent)
             return;
         queue.push(std::move(bytes));
         dataReady.notify_all();
     }
 
-    void answerRegisterChannel(std::vector<uint8_t> bytes, bool registerRead)
-    {
+    void answerRegisterChannel(std::vector<uint8_t> bytes, bool registerRead) {
         if (silent)
             return;
         if (registerRead && faults.lateAnswers > 0) {
@@ -147,8 +140,7 @@ struct SimulatedBoard::Impl {
         answer(registerIn, std::move(bytes));
     }
 
-    static std::vector<uint8_t> answerHeader(uint32_t address, uint32_t bytes)
-    {
+    static std::vector<uint8_t> answerHeader(uint32_t address, uint32_t bytes) {
         std::vector<uint8_t> a(kHeaderBytes + bytes, 0);
         putU32(a.data(), kReadRequest);
         putU32(a.data() + 4, 0x10000000u + bytes);
@@ -158,8 +150,7 @@ struct SimulatedBoard::Impl {
         return a;
     }
 
-    void handleReadRequest(uint32_t address, uint32_t bytes)
-    {
+    void handleReadRequest(uint32_t address, uint32_t bytes) {
         uint32_t offset = 0;
         std::vector<uint8_t> a = answerHeader(address, bytes);
         if (frameMemoryOffset(address, offset)) {
@@ -182,8 +173,7 @@ struct SimulatedBoard::Impl {
         lastReadAddress = address;
     }
 
-    void handleCommand()
-    {
+    void handleCommand() {
         countRequest();
         const uint8_t* c = command.data();
         if (c[0] == kBootWrite || c[0] == kBootRead) {
@@ -239,8 +229,7 @@ struct SimulatedBoard::Impl {
         }
     }
 
-    void feedRegisterChannel(std::span<const uint8_t> data)
-    {
+    void feedRegisterChannel(std::span<const uint8_t> data) {
         registerIn.dropLeadingZeroLengthPacket();
         while (!data.empty()) {
             switch (phase) {
@@ -261,7 +250,8 @@ struct SimulatedBoard::Impl {
                 break;
             }
             case RxPhase::kRegisterData: {
-                const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(dataRemaining, data.size()));
+                const std::size_t n =
+                    static_cast<std::size_t>(std::min<uint64_t>(dataRemaining, data.size()));
                 for (std::size_t i = 0; i < n; ++i) {
                     word[wordFill++] = data[i];
                     if (wordFill == 4) {
@@ -279,7 +269,8 @@ struct SimulatedBoard::Impl {
                 break;
             }
             case RxPhase::kMemoryData: {
-                const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(dataRemaining, data.size()));
+                const std::size_t n =
+                    static_cast<std::size_t>(std::min<uint64_t>(dataRemaining, data.size()));
                 memory.write(dataAddress, data.first(n));
                 dataAddress += static_cast<uint32_t>(n);
                 data = data.subspan(n);
@@ -289,7 +280,8 @@ struct SimulatedBoard::Impl {
                 break;
             }
             case RxPhase::kBootData: {
-                const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(dataRemaining, data.size()));
+                const std::size_t n =
+                    static_cast<std::size_t>(std::min<uint64_t>(dataRemaining, data.size()));
                 auto& b = bootMemory();
                 for (std::size_t i = 0; i < n; ++i)
                     b[(dataAddress + i) % kBootMemoryBytes] = data[i];
@@ -315,8 +307,7 @@ struct SimulatedBoard::Impl {
     }
 
     // Performs one I2C write transaction; returns the status byte.
-    uint8_t i2cWrite(uint8_t slave, std::span<const uint8_t> bytes)
-    {
+    uint8_t i2cWrite(uint8_t slave, std::span<const uint8_t> bytes) {
         if (faults.i2cStatus != 0)
             return faults.i2cStatus;
         I2cDevice* d = i2c.device(slave);
@@ -327,8 +318,7 @@ struct SimulatedBoard::Impl {
     }
 
     // Sets the register pointer (when given) and reads; returns the status byte.
-    uint8_t i2cRead(uint8_t slave, std::span<const uint8_t> registerBytes, std::span<uint8_t> out)
-    {
+    uint8_t i2cRead(uint8_t slave, std::span<const uint8_t> registerBytes, std::span<uint8_t> out) {
         std::fill(out.begin(), out.end(), 0xFF);
         if (faults.i2cStatus != 0)
             return faults.i2cStatus;
@@ -341,15 +331,13 @@ struct SimulatedBoard::Impl {
         return kI2cOk;
     }
 
-    static std::vector<uint8_t> registerBytes(bool sixteenBit, uint32_t reg)
-    {
+    static std::vector<uint8_t> registerBytes(bool sixteenBit, uint32_t reg) {
         if (sixteenBit)
             return {static_cast<uint8_t>(reg >> 8), static_cast<uint8_t>(reg)};
         return {static_cast<uint8_t>(reg)};
     }
 
-    void finishLongWrite()
-    {
+    void finishLongWrite() {
         std::vector<uint8_t> bytes = serialRegister;
         bytes.insert(bytes.end(), serialData.begin(), serialData.end());
         const uint8_t status = i2cWrite(serialSlave, bytes);
@@ -358,8 +346,7 @@ struct SimulatedBoard::Impl {
         answer(serialIn, {status});
     }
 
-    void feedSerialChannel(std::span<const uint8_t> b)
-    {
+    void feedSerialChannel(std::span<const uint8_t> b) {
         serialIn.dropLeadingZeroLengthPacket();
         if (serialAwaitingData) {
             const std::size_t n = std::min<std::size_t>(serialRemaining, b.size());
@@ -403,7 +390,8 @@ struct SimulatedBoard::Impl {
                 answer(serialIn, {status}); // trailing packet
             } else {
                 const bool present = faults.i2cStatus == 0 && i2c.device(slave) != nullptr;
-                answer(serialIn, {present ? kI2cOk : (faults.i2cStatus != 0 ? faults.i2cStatus : kI2cNoDevice)});
+                answer(serialIn,
+                       {present ? kI2cOk : (faults.i2cStatus != 0 ? faults.i2cStatus : kI2cNoDevice)});
                 serialSlave = slave;
                 serialRegister = registerBytes(sixteen, reg);
                 serialRemaining = length;
@@ -418,8 +406,7 @@ struct SimulatedBoard::Impl {
     }
 
     // Applies the disconnect fault to a transfer of n bytes; false when the board has gone.
-    bool account(std::size_t& n)
-    {
+    bool account(std::size_t& n) {
         if (!faults.disconnectAfterBytes)
             return true;
         const uint64_t limit = *faults.disconnectAfterBytes;
@@ -439,8 +426,7 @@ SimulatedBoard::SimulatedBoard(std::unique_ptr<Impl> impl) : impl_(std::move(imp
 
 SimulatedBoard::~SimulatedBoard() = default;
 
-std::unique_ptr<SimulatedBoard> SimulatedBoard::create(BoardConfig config, std::error_code& error)
-{
+std::unique_ptr<SimulatedBoard> SimulatedBoard::create(BoardConfig config, std::error_code& error) {
     error.clear();
     if (config.effectiveMemoryMiB() != 128 && config.effectiveMemoryMiB() != 256) {
         error = std::make_error_code(std::errc::invalid_argument);
@@ -460,22 +446,20 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::create(BoardConfig config, std::
     return std::unique_ptr<SimulatedBoard>(new SimulatedBoard(std::move(impl)));
 }
 
-const BoardConfig& SimulatedBoard::config() const
-{
+const BoardConfig& SimulatedBoard::config() const {
     return impl_->config;
 }
 
-std::array<uint8_t, 1024> SimulatedBoard::pipeList(std::size_t& bytes) const
-{
+std::array<uint8_t, 1024> SimulatedBoard::pipeList(std::size_t& bytes) const {
     std::array<uint8_t, 1024> r{};
     static constexpr uint8_t kAll[] = {0x01, 0x81, 0x04, 0x84};
     static constexpr uint8_t kHmb[] = {0x04, 0x84};
-    const std::span<const uint8_t> endpoints = impl_->config.identity.hmb ? std::span<const uint8_t>(kHmb)
-                                                                          : std::span<const uint8_t>(kAll);
+    const std::span<const uint8_t> endpoints =
+        impl_->config.identity.hmb ? std::span<const uint8_t>(kHmb) : std::span<const uint8_t>(kAll);
     const uint32_t count = static_cast<uint32_t>(endpoints.size());
     bytes = 0x18 + 24 * count;
     wire::putU16(r.data(), static_cast<uint16_t>(bytes)); // record length
-    r[4] = 0xFF;                                           // vendor-specific interface class
+    r[4] = 0xFF;                                          // vendor-specific interface class
     putU32(r.data() + 0x10, count);
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t* e = r.data() + 0x18 + 24 * i;
@@ -487,8 +471,7 @@ std::array<uint8_t, 1024> SimulatedBoard::pipeList(std::size_t& bytes) const
     return r;
 }
 
-int SimulatedBoard::bulkWrite(uint32_t pipeIndex, std::span<const uint8_t> data, std::size_t& taken)
-{
+int SimulatedBoard::bulkWrite(uint32_t pipeIndex, std::span<const uint8_t> data, std::size_t& taken) {
     Impl& d = *impl_;
     std::lock_guard lock(d.mutex);
     taken = 0;
@@ -511,8 +494,7 @@ int SimulatedBoard::bulkWrite(uint32_t pipeIndex, std::span<const uint8_t> data,
     return present ? 0 : ENODEV;
 }
 
-int SimulatedBoard::bulkRead(uint32_t pipeIndex, std::span<uint8_t> buffer, std::size_t& delivered)
-{
+int SimulatedBoard::bulkRead(uint32_t pipeIndex, std::span<uint8_t> buffer, std::size_t& delivered) {
     Impl& d = *impl_;
     std::unique_lock lock(d.mutex);
     delivered = 0;
@@ -541,49 +523,42 @@ int SimulatedBoard::bulkRead(uint32_t pipeIndex, std::span<uint8_t> buffer, std:
     return 0;
 }
 
-void SimulatedBoard::advance()
-{
+void SimulatedBoard::advance() {
     std::lock_guard lock(impl_->mutex);
     impl_->registers.advance();
 }
 
-void SimulatedBoard::shutdown()
-{
+void SimulatedBoard::shutdown() {
     std::lock_guard lock(impl_->mutex);
     impl_->stopped = true;
     impl_->dataReady.notify_all();
 }
 
-bool SimulatedBoard::unplugged() const
-{
+bool SimulatedBoard::unplugged() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->unplugged;
 }
 
-uint32_t SimulatedBoard::peekRegister(uint32_t address)
-{
+uint32_t SimulatedBoard::peekRegister(uint32_t address) {
     std::lock_guard lock(impl_->mutex);
     impl_->registers.advance();
     return impl_->registers.read(address & ~3u);
 }
 
-std::vector<uint8_t> SimulatedBoard::peekFrameMemory(uint32_t address, std::size_t bytes)
-{
+std::vector<uint8_t> SimulatedBoard::peekFrameMemory(uint32_t address, std::size_t bytes) {
     std::lock_guard lock(impl_->mutex);
     std::vector<uint8_t> out(bytes);
     impl_->memory.read(address, out);
     return out;
 }
 
-std::vector<uint8_t> SimulatedBoard::peekI2c(uint8_t address, uint32_t reg, std::size_t bytes)
-{
+std::vector<uint8_t> SimulatedBoard::peekI2c(uint8_t address, uint32_t reg, std::size_t bytes) {
     std::lock_guard lock(impl_->mutex);
     I2cDevice* d = impl_->i2c.device(address);
     return d ? d->peek(reg, bytes) : std::vector<uint8_t>{};
 }
 
-std::vector<uint8_t> SimulatedBoard::peekBootMemory(uint32_t address, std::size_t bytes)
-{
+std::vector<uint8_t> SimulatedBoard::peekBootMemory(uint32_t address, std::size_t bytes) {
     std::lock_guard lock(impl_->mutex);
     auto& b = impl_->bootMemory();
     std::vector<uint8_t> out(bytes);
@@ -592,15 +567,13 @@ std::vector<uint8_t> SimulatedBoard::peekBootMemory(uint32_t address, std::size_
     return out;
 }
 
-uint64_t SimulatedBoard::outputFrameCount()
-{
+uint64_t SimulatedBoard::outputFrameCount() {
     std::lock_guard lock(impl_->mutex);
     impl_->registers.advance();
     return impl_->registers.outputFrames();
 }
 
-void SimulatedBoard::setFaults(const FaultConfig& faults)
-{
+void SimulatedBoard::setFaults(const FaultConfig& faults) {
     std::lock_guard lock(impl_->mutex);
     impl_->faults = faults;
     impl_->silent = false;

@@ -20,21 +20,19 @@ struct NamedKind {
 // name the intended board: "SO" is kind 2 for the control object and a supported kind for the
 // enumeration; "POK2" is kind 9 for the control object, 256 MiB, and passes the enumeration filter.
 constexpr NamedKind kKinds[] = {
-    {"TQX-03", "OO03", false},   {"TQX-03-MIPI", "SO03", false}, {"TQX-06", "UO06", false},
+    {"TQX-03", "OO03", false},     {"TQX-03-MIPI", "SO03", false}, {"TQX-06", "UO06", false},
     {"TQX-06 DSI", "UP06", false}, {"TQX-09", "POK2", false},      {"RWP-01", "DO01", false},
-    {"LZK-01", "EO01", false},   {"LZK-01 DSI", "EP01", false},  {"HMB", "HMB1", true},
+    {"LZK-01", "EO01", false},     {"LZK-01 DSI", "EP01", false},  {"HMB", "HMB1", true},
 };
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b)
-{
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-template <typename T>
-bool parseNumber(std::string_view s, T& out)
-{
+template <typename T> bool parseNumber(std::string_view s, T& out) {
     int base = 10;
     if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
         s.remove_prefix(2);
@@ -48,8 +46,7 @@ bool parseNumber(std::string_view s, T& out)
 
 } // namespace
 
-std::optional<BoardIdentity> parseBoardKind(std::string_view text)
-{
+std::optional<BoardIdentity> parseBoardKind(std::string_view text) {
     for (const auto& k : kKinds) {
         if (equalsIgnoreCase(text, k.name)) {
             BoardIdentity id;
@@ -68,16 +65,14 @@ std::optional<BoardIdentity> parseBoardKind(std::string_view text)
     return id;
 }
 
-std::vector<std::string> boardKindNames()
-{
+std::vector<std::string> boardKindNames() {
     std::vector<std::string> names;
     for (const auto& k : kKinds)
         names.emplace_back(k.name);
     return names;
 }
 
-bool parseFault(std::string_view text, FaultConfig& faults)
-{
+bool parseFault(std::string_view text, FaultConfig& faults) {
     std::string_view name = text;
     std::optional<std::string_view> arg;
     if (auto eq = text.find('='); eq != std::string_view::npos) {
@@ -134,8 +129,7 @@ bool parseFault(std::string_view text, FaultConfig& faults)
     return false;
 }
 
-unsigned BoardConfig::effectiveMemoryMiB() const
-{
+unsigned BoardConfig::effectiveMemoryMiB() const {
     if (memoryMiB != 0)
         return memoryMiB;
     switch (identity.chars[0]) {
@@ -149,13 +143,11 @@ unsigned BoardConfig::effectiveMemoryMiB() const
     }
 }
 
-uint32_t BoardConfig::configurationWord() const
-{
+uint32_t BoardConfig::configurationWord() const {
     return ((hardwareNumber & 7u) << 3) | ((hardwareNumber >> 3) & 1u);
 }
 
-std::string describe(const BoardConfig& config)
-{
+std::string describe(const BoardConfig& config) {
     std::string name;
     for (const auto& k : kKinds) {
         BoardIdentity id = *parseBoardKind(k.name);

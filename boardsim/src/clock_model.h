@@ -10,9 +10,9 @@ namespace tqx::boardsim {
 int boardKindOf(const std::array<uint8_t, 4>& chars);
 
 enum class ClockGroup {
-    kStartAndLock,     // kinds 9, 17: reset, parameters, start, lock bit
-    kMipi,             // kinds 2, 4, 5, 33, 34: the same, with lock status and link-ready bits
-    kDirect,           // kind 3 and every other kind: parameters take effect when written
+    kStartAndLock, // kinds 9, 17: reset, parameters, start, lock bit
+    kMipi,         // kinds 2, 4, 5, 33, 34: the same, with lock status and link-ready bits
+    kDirect,       // kind 3 and every other kind: parameters take effect when written
 };
 ClockGroup clockGroupOf(int boardKind);
 
@@ -25,7 +25,8 @@ inline constexpr double kMaxSynthMHz = 1500.0;
 double synthesiserMHz(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4);
 // Transmit synthesiser of kind 2: T0 | T1 << 12, T2 | T3 << 12.
 double transmitSynthesiserMHz(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3);
-// Direct group: (P0 << 8) | P1 in the low half of +4, (P2 << 8) | P3 of +8, P4 in bits 8-15 of +0xC.
+// Direct group (the TQX-03): (P0 << 8) | P1 in the low half of +4, (P2 << 8) | P3 of +8, P4 in bits
+// 8-15 of +0xC; a P3 of 0 counts as 1 (no fractional division).
 double directSynthesiserMHz(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4);
 
 } // namespace tqx::boardsim

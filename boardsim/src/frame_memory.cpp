@@ -10,8 +10,7 @@ namespace tqx::boardsim {
 
 FrameMemory::FrameMemory(unsigned sizeMiB) : pages_(sizeMiB) {}
 
-void FrameMemory::write(uint32_t address, std::span<const uint8_t> bytes)
-{
+void FrameMemory::write(uint32_t address, std::span<const uint8_t> bytes) {
     const uint32_t size = sizeBytes();
     uint32_t at = address % size;
     while (!bytes.empty()) {
@@ -28,8 +27,7 @@ void FrameMemory::write(uint32_t address, std::span<const uint8_t> bytes)
     }
 }
 
-void FrameMemory::read(uint32_t address, std::span<uint8_t> out) const
-{
+void FrameMemory::read(uint32_t address, std::span<uint8_t> out) const {
     const uint32_t size = sizeBytes();
     uint32_t at = address % size;
     while (!out.empty()) {
@@ -45,8 +43,7 @@ void FrameMemory::read(uint32_t address, std::span<uint8_t> out) const
     }
 }
 
-uint32_t FrameMemory::crc32(uint32_t address, uint32_t length) const
-{
+uint32_t FrameMemory::crc32(uint32_t address, uint32_t length) const {
     static const std::vector<uint8_t> zeros(kPageBytes, 0);
     const uint32_t size = sizeBytes();
     uLong crc = ::crc32(0L, Z_NULL, 0);

@@ -6,14 +6,12 @@
 
 namespace tqx::boardsim {
 
-LineLog::~LineLog()
-{
+LineLog::~LineLog() {
     if (file_)
         std::fclose(file_);
 }
 
-std::error_code LineLog::open(const std::string& path)
-{
+std::error_code LineLog::open(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f)
         return {errno, std::generic_category()};
@@ -23,24 +21,21 @@ std::error_code LineLog::open(const std::string& path)
     return {};
 }
 
-void LineLog::access(char kind, uint32_t address, uint32_t value)
-{
+void LineLog::access(char kind, uint32_t address, uint32_t value) {
     if (!file_)
         return;
     std::fprintf(file_, "%c 0x%08" PRIX32 " 0x%08" PRIX32 "\n", kind, address, value);
     std::fflush(file_);
 }
 
-void LineLog::block(char kind, uint32_t address, uint64_t bytes)
-{
+void LineLog::block(char kind, uint32_t address, uint64_t bytes) {
     if (!file_)
         return;
     std::fprintf(file_, "%c 0x%08" PRIX32 " %" PRIu64 "\n", kind, address, bytes);
     std::fflush(file_);
 }
 
-void LineLog::outputFrame(uint64_t counter, uint32_t address, uint32_t crc)
-{
+void LineLog::outputFrame(uint64_t counter, uint32_t address, uint32_t crc) {
     if (!file_)
         return;
     std::fprintf(file_, "%" PRIu64 " 0x%08" PRIX32 " %08" PRIX32 "\n", counter, address, crc);

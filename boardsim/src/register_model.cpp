@@ -15,8 +15,7 @@ using std::chrono::nanoseconds;
 
 constexpr uint32_t kBlockShift = 20;
 
-bool isReadOnly(uint32_t address)
-{
+bool isReadOnly(uint32_t address) {
     switch (address) {
     case reg::kConfigWord:
     case reg::kRevisionWord:
@@ -33,57 +32,53 @@ bool isReadOnly(uint32_t address)
     }
 }
 
+bool externalPixelClock(ClockGroup group, uint32_t control) {
+    return group == ClockGroup::kDirect && (control & 0xC0000) != 0;
+}
+
 } // namespace
 
 RegisterModel::RegisterModel(const BoardConfig& config, const FaultConfig& faults, FrameMemory& memory,
                              LineLog& outputLog)
     : config_(config), faults_(faults), memory_(memory), outputLog_(outputLog),
-      group_(clockGroupOf(boardKindOf(config.identity.chars)))
-{
-}
+      group_(clockGroupOf(boardKindOf(config.identity.chars))) {}
 
-nanoseconds RegisterModel::realNow() const
-{
+nanoseconds RegisterModel::realNow() const {
     if (config_.clock)
         return config_.clock();
     return std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-nanoseconds RegisterModel::boardNow() const
-{
+nanoseconds RegisterModel::boardNow() const {
     return nanoseconds(static_cast<int64_t>(static_cast<double>(realNow().count()) * config_.speed));
 }
 
-uint32_t RegisterModel::stored(uint32_t address) const
-{
+uint32_t RegisterModel::stored(uint32_t address) const {
     auto it = values_.find(address);
     return it == values_.end() ? 0 : it->second;
 }
 
-bool RegisterModel::locked(const Synthesiser& s) const
-{
+bool RegisterModel::locked(const Synthesiser& s) const {
     return s.running && s.megahertz > 0 && !faults_.pllNeverLocks && s.starts >= faults_.pllLockAttempt &&
            boardNow() >= s.lockAt;
 }
 
-bool RegisterModel::clocksLocked() const
-{
+bool RegisterModel::clocksLocked() const {
     if (group_ != ClockGroup::kMipi)
         return locked(pixel_);
     // Kind 2 has its own transmit synthesiser; the other MIPI kinds derive it from the pixel clock.
     return locked(pixel_) && (boardKindOf(config_.identity.chars) != 2 || locked(transmit_));
 }
 
-void RegisterModel::startSynthesiser(Synthesiser& s, double megahertz)
-{
+void RegisterModel::startSynthesiser(Synthesiser& s, double megahertz) {
     s.running = true;
     ++s.starts;
     s.megahertz = megahertz;
-    s.lockAt = boardNow() + kLockDelay;
+    s.startedAt = boardNow();
+    s.lockAt = s.startedAt + kLockDelay;
 }
 
-uint32_t RegisterModel::read(uint32_t address)
-{
+uint32_t RegisterModel::read(uint32_t address) {
     switch (address) {
     case reg::kConfigWord:
         return config_.configurationWord();
@@ -105,6 +100,8 @@ uint32_t RegisterModel::read(uint32_t address)
     case reg::kUsbStatus:
         return kUsbStatusValue;
     case reg::kPixelSynth:
+        if (group_ == ClockGroup::kDirect)
+            return pixel_.control; // this synthesiser reports no lock
         return (pixel_.control & ~2u) | (locked(pixel_) ? 2u : 0u);
     case reg::kTransmitSynth: {
         const bool own = boardKindOf(config_.identity.chars) == 2;
@@ -112,9 +109,11 @@ uint32_t RegisterModel::read(uint32_t address)
         return (transmit_.control & ~2u) | (l ? 2u : 0u);
     }
     case reg::kLockStatus:
-        return (stored(address) & ~(1u << 19)) | (group_ == ClockGroup::kMipi && clocksLocked() ? 1u << 19 : 0u);
+        return (stored(address) & ~(1u << 19)) |
+               (group_ == ClockGroup::kMipi && clocksLocked() ? 1u << 19 : 0u);
     case reg::kOutputStatus:
-        return (active_ ? kStatusActive : 0) | (request_ ? kStatusHalfRequest : 0) | (ended_ ? kStatusEnd : 0);
+        return (active_ ? kStatusActive : 0) | (request_ ? kStatusHalfRequest : 0) |
+               (ended_ ? kStatusEnd : 0);
     case reg::kPlayControl:
         return playControl();
     default:
@@ -122,8 +121,7 @@ uint32_t RegisterModel::read(uint32_t address)
     }
 }
 
-uint32_t RegisterModel::playControl() const
-{
+uint32_t RegisterModel::playControl() const {
     // Bits 16-23 count the data loader's fetches of the play-order table; it fetches continuously, so
     // a host that waits for the register to change sees it change within a few reads.
     uint32_t fetches = 0;
@@ -132,8 +130,7 @@ uint32_t RegisterModel::playControl() const
     return counter_ | (uint32_t{rangeLength_} << 8) | (fetches << 16);
 }
 
-void RegisterModel::writeClockRegister(uint32_t address, uint32_t value)
-{
+void RegisterModel::writeClockRegister(uint32_t address, uint32_t value) {
     values_[address] = value;
     const uint32_t p14 = stored(reg::kPixelSynth + 4);
     const uint32_t p18 = stored(reg::kPixelSynth + 8);
@@ -169,8 +166,7 @@ void RegisterModel::writeClockRegister(uint32_t address, uint32_t value)
     }
 }
 
-void RegisterModel::write(uint32_t address, uint32_t value)
-{
+void RegisterModel::write(uint32_t address, uint32_t value) {
     if (isReadOnly(address))
         return;
     switch (address) {
@@ -199,13 +195,13 @@ void RegisterModel::write(uint32_t address, uint32_t value)
         return;
     case reg::kPlayMode:
         values_[address] = value;
-        if ((value & 1) == 0)
+        if (value == 0)
             stopOutput();
         return;
     case reg::kOutputControl:
         values_[address] = value;
         if ((value & 0x100) != 0) {
-            if ((stored(reg::kPlayMode) & 1) != 0)
+            if (stored(reg::kPlayMode) != 0)
                 startOutput();
         } else {
             stopOutput();
@@ -216,14 +212,12 @@ void RegisterModel::write(uint32_t address, uint32_t value)
     }
 }
 
-void RegisterModel::frameWriteStarted(uint32_t offset, uint32_t bytes)
-{
+void RegisterModel::frameWriteStarted(uint32_t offset, uint32_t bytes) {
     lastWriteOffset_ = offset % memory_.sizeBytes();
     lastWriteBytes_ = bytes;
 }
 
-void RegisterModel::recordFrame(uint32_t infoWord)
-{
+void RegisterModel::recordFrame(uint32_t infoWord) {
     // The information word follows the frame's data: its bits 8-31 give the length in words; the
     // frame's place is that of the write just before it (the low bits repeat only part of it).
     FrameRecord r;
@@ -247,8 +241,7 @@ void RegisterModel::recordFrame(uint32_t infoWord)
     }
 }
 
-void RegisterModel::startOutput()
-{
+void RegisterModel::startOutput() {
     advance();
     sequence_.clear();
     halfCount_ = 0;
@@ -277,8 +270,7 @@ void RegisterModel::startOutput()
     framesSinceOrigin_ = 0;
 }
 
-void RegisterModel::stopOutput()
-{
+void RegisterModel::stopOutput() {
     if (active_)
         advance();
     active_ = false;
@@ -287,24 +279,48 @@ void RegisterModel::stopOutput()
     waiting_ = false;
 }
 
-nanoseconds RegisterModel::framePeriod() const
-{
+std::optional<nanoseconds> RegisterModel::clockRunningSince() const {
+    if (group_ == ClockGroup::kDirect) {
+        if (externalPixelClock(group_, pixel_.control))
+            return nanoseconds(0);
+        if (pixel_.running && pixel_.megahertz > 0)
+            return pixel_.startedAt;
+        return std::nullopt;
+    }
+    if (!clocksLocked())
+        return std::nullopt;
+    nanoseconds since = pixel_.lockAt;
+    if (boardKindOf(config_.identity.chars) == 2)
+        since = std::max(since, transmit_.lockAt);
+    return since;
+}
+
+nanoseconds RegisterModel::framePeriod() const {
     const double clocks = static_cast<double>(stored(reg::kVerticalStart)) + stored(reg::kVerticalPulse);
-    const bool external = group_ == ClockGroup::kDirect && (pixel_.control & 0xC0000) != 0;
     double rate = kFallbackFrameRate;
-    if (clocks > 0 && !external && pixel_.running && pixel_.megahertz > 0)
+    if (clocks > 0 && !externalPixelClock(group_, pixel_.control) && pixel_.megahertz > 0)
         rate = pixel_.megahertz * 1e6 / clocks;
     return nanoseconds(std::max<int64_t>(1, std::llround(1e9 / rate)));
 }
 
-void RegisterModel::advance()
-{
+void RegisterModel::advance() {
     if (active_ && !ended_)
         outputDueFrames();
 }
 
-void RegisterModel::outputDueFrames()
-{
+void RegisterModel::outputDueFrames() {
+    // Frames are produced only while the output clock runs; a clock (re)started after the pacing
+    // origin starts the count again.
+    const auto since = clockRunningSince();
+    if (!since) {
+        origin_ = boardNow();
+        framesSinceOrigin_ = 0;
+        return;
+    }
+    if (*since > origin_) {
+        origin_ = *since;
+        framesSinceOrigin_ = 0;
+    }
     for (int n = 0; n < kMaxFramesPerAdvance; ++n) {
         const nanoseconds period = framePeriod();
         const uint64_t due = static_cast<uint64_t>((boardNow() - origin_) / period);
@@ -323,8 +339,7 @@ void RegisterModel::outputDueFrames()
     }
 }
 
-bool RegisterModel::outputOneFrame()
-{
+bool RegisterModel::outputOneFrame() {
     if (sequence_.empty()) {
         if (!loop_) {
             ended_ = true;
@@ -339,7 +354,8 @@ bool RegisterModel::outputOneFrame()
         if (!waiting_) {
             waiting_ = true;
             const nanoseconds due = origin_ + framePeriod() * static_cast<int64_t>(framesSinceOrigin_ + 1);
-            waitingSince_ = nanoseconds(static_cast<int64_t>(static_cast<double>(due.count()) / config_.speed));
+            waitingSince_ =
+                nanoseconds(static_cast<int64_t>(static_cast<double>(due.count()) / config_.speed));
         }
         if (realNow() - waitingSince_ >= kUnderrunGrace) {
             ended_ = true;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -35,7 +36,7 @@ inline constexpr uint32_t kFrameCount = 0x70000204;
 inline constexpr uint32_t kPlayControl = 0x70000208;
 inline constexpr uint32_t kHalfControl = 0x70000214;
 inline constexpr uint32_t kPlayOrderTable = 0x70000400;
-inline constexpr uint32_t kPlayMode = 0xA8000000;
+inline constexpr uint32_t kPlayMode = 0xA8000000; // 0 stopped; bit 3 loops; other values: passes
 inline constexpr uint32_t kTableMode = 0xA8000004;
 inline constexpr uint32_t kOutputControl = 0xB8000000;
 inline constexpr uint32_t kVerticalStart = 0xB8000010;
@@ -53,16 +54,17 @@ inline constexpr uint32_t kStatusHalfRequest = 0x1000;
 inline constexpr uint32_t kStatusEnd = 0x10000;
 
 // Time constants of the model.
-inline constexpr std::chrono::nanoseconds kLockDelay = std::chrono::milliseconds(10);     // board time
+inline constexpr std::chrono::nanoseconds kLockDelay = std::chrono::milliseconds(10);         // board time
 inline constexpr std::chrono::nanoseconds kLoaderFetchPeriod = std::chrono::microseconds(50); // real time
-inline constexpr std::chrono::nanoseconds kUnderrunGrace = std::chrono::milliseconds(200);   // real time
-inline constexpr double kFallbackFrameRate = 60.0;
+inline constexpr std::chrono::nanoseconds kUnderrunGrace = std::chrono::milliseconds(200);    // real time
+inline constexpr double kFallbackFrameRate = 60.0; // external pixel clock, or no vertical timing
 inline constexpr int kMaxFramesPerAdvance = 256;
 
 // Not thread-safe; the board's lock guards it.
 class RegisterModel {
 public:
-    RegisterModel(const BoardConfig& config, const FaultConfig& faults, FrameMemory& memory, LineLog& outputLog);
+    RegisterModel(const BoardConfig& config, const FaultConfig& faults, FrameMemory& memory,
+                  LineLog& outputLog);
 
     uint32_t read(uint32_t address);
     void write(uint32_t address, uint32_t value);
@@ -73,12 +75,15 @@ public:
     uint64_t outputFrames() const { return outputFrames_; }
     // Frame period of the programmed timing and clock, in board time.
     std::chrono::nanoseconds framePeriod() const;
+    // Board time since which the output clock runs; empty while it does not.
+    std::optional<std::chrono::nanoseconds> clockRunningSince() const;
 
 private:
     struct Synthesiser {
         uint32_t control = 0;
         bool running = false;
         int starts = 0;
+        std::chrono::nanoseconds startedAt{0};
         std::chrono::nanoseconds lockAt{0};
         double megahertz = 0; // 0 = parameters invalid
     };

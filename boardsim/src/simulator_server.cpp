@@ -19,13 +19,11 @@ namespace tqx::boardsim {
 
 namespace {
 
-std::error_code lastError()
-{
+std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
-bool fillAddress(const std::filesystem::path& path, sockaddr_un& addr)
-{
+bool fillAddress(const std::filesystem::path& path, sockaddr_un& addr) {
     std::memset(&addr, 0, sizeof addr);
     addr.sun_family = AF_UNIX;
     const std::string s = path.string();
@@ -36,8 +34,7 @@ bool fillAddress(const std::filesystem::path& path, sockaddr_un& addr)
 }
 
 // Whether a simulator still answers on the path.
-bool socketAnswers(const sockaddr_un& addr)
-{
+bool socketAnswers(const sockaddr_un& addr) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
@@ -47,8 +44,7 @@ bool socketAnswers(const sockaddr_un& addr)
 }
 
 // Waits until fd is readable or the wake pipe fires; false on wake or error.
-bool waitReadable(int fd, int wakeFd)
-{
+bool waitReadable(int fd, int wakeFd) {
     pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     for (;;) {
         const int r = ::poll(p, 2, -1);
@@ -60,8 +56,7 @@ bool waitReadable(int fd, int wakeFd)
     }
 }
 
-bool readAll(int fd, int wakeFd, uint8_t* data, std::size_t n)
-{
+bool readAll(int fd, int wakeFd, uint8_t* data, std::size_t n) {
     while (n > 0) {
         if (!waitReadable(fd, wakeFd))
             return false;
@@ -76,8 +71,7 @@ bool readAll(int fd, int wakeFd, uint8_t* data, std::size_t n)
     return true;
 }
 
-bool writeAll(int fd, const uint8_t* data, std::size_t n)
-{
+bool writeAll(int fd, const uint8_t* data, std::size_t n) {
     while (n > 0) {
         const ssize_t r = ::send(fd, data, n, MSG_NOSIGNAL);
         if (r < 0 && errno == EINTR)
@@ -90,21 +84,18 @@ bool writeAll(int fd, const uint8_t* data, std::size_t n)
     return true;
 }
 
-bool respond(int fd, wire::Op op, int error, std::span<const uint8_t> payload, uint32_t length)
-{
+bool respond(int fd, wire::Op op, int error, std::span<const uint8_t> payload, uint32_t length) {
     const auto h = wire::encodeHeader({op, static_cast<uint32_t>(error), length});
     return writeAll(fd, h.data(), h.size()) && writeAll(fd, payload.data(), payload.size());
 }
 
 } // namespace
 
-SimulatorServer::~SimulatorServer()
-{
+SimulatorServer::~SimulatorServer() {
     stop();
 }
 
-std::error_code SimulatorServer::start(const std::filesystem::path& socketPath, BoardConfig config)
-{
+std::error_code SimulatorServer::start(const std::filesystem::path& socketPath, BoardConfig config) {
     if (board_)
         return std::make_error_code(std::errc::operation_in_progress);
     sockaddr_un addr;
@@ -157,8 +148,7 @@ std::error_code SimulatorServer::start(const std::filesystem::path& socketPath, 
     return {};
 }
 
-void SimulatorServer::stop()
-{
+void SimulatorServer::stop() {
     if (!board_)
         return;
     stopping_ = true;
@@ -191,8 +181,7 @@ void SimulatorServer::stop()
     board_.reset();
 }
 
-void SimulatorServer::acceptLoop()
-{
+void SimulatorServer::acceptLoop() {
     while (waitReadable(listenFd_, wakeFds_[0]) && !unplugged_.load()) {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
@@ -218,8 +207,7 @@ void SimulatorServer::acceptLoop()
     }
 }
 
-void SimulatorServer::serve(int fd)
-{
+void SimulatorServer::serve(int fd) {
     std::vector<uint8_t> payload;
     for (;;) {
         wire::HeaderBytes hb;
@@ -267,8 +255,7 @@ void SimulatorServer::serve(int fd)
     }
 }
 
-void SimulatorServer::unplug()
-{
+void SimulatorServer::unplug() {
     // The board has gone: nobody can connect any more and every client is cut off.
     if (unplugged_.exchange(true))
         return;

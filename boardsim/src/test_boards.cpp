@@ -6,8 +6,8 @@
 
 namespace tqx::boardsim {
 
-TestBoards::TestBoards(std::vector<BoardConfig> configs, bool setEnvironment) : setEnvironment_(setEnvironment)
-{
+TestBoards::TestBoards(std::vector<BoardConfig> configs, bool setEnvironment)
+    : setEnvironment_(setEnvironment) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tqx-boardsim-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         error_ = {errno, std::generic_category()};
@@ -25,6 +25,7 @@ TestBoards::TestBoards(std::vector<BoardConfig> configs, bool setEnvironment) : 
         paths_.push_back(path);
     }
     if (setEnvironment_) {
+        environmentSet_ = true;
         if (const char* old = std::getenv("TQX_BOARD_SIM"))
             previousEnvironment_ = old;
         std::string value;
@@ -34,11 +35,10 @@ TestBoards::TestBoards(std::vector<BoardConfig> configs, bool setEnvironment) : 
     }
 }
 
-TestBoards::~TestBoards()
-{
+TestBoards::~TestBoards() {
     for (auto& s : servers_)
         s->stop();
-    if (setEnvironment_) {
+    if (environmentSet_) {
         if (previousEnvironment_)
             ::setenv("TQX_BOARD_SIM", previousEnvironment_->c_str(), 1);
         else
@@ -50,16 +50,14 @@ TestBoards::~TestBoards()
     }
 }
 
-std::vector<std::string> TestBoards::socketPaths() const
-{
+std::vector<std::string> TestBoards::socketPaths() const {
     std::vector<std::string> out;
     for (const auto& p : paths_)
         out.push_back(p.string());
     return out;
 }
 
-BoardConfig kindConfig(const std::string& kind, unsigned hardwareNumber)
-{
+BoardConfig kindConfig(const std::string& kind, unsigned hardwareNumber) {
     auto id = parseBoardKind(kind);
     if (!id)
         throw std::invalid_argument("unknown board kind " + kind);

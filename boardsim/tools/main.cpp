@@ -12,8 +12,7 @@
 
 namespace {
 
-std::string joined(const std::vector<std::string>& v)
-{
+std::string joined(const std::vector<std::string>& v) {
     std::string s;
     for (const auto& x : v)
         s += (s.empty() ? "" : ", ") + ("\"" + x + "\"");
@@ -22,8 +21,7 @@ std::string joined(const std::vector<std::string>& v)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace tqx::boardsim;
     CLI::App app{"Board simulator: serves one simulated TQX board on a local socket "
                  "(set TQX_BOARD_SIM to the socket path to use it)."};
@@ -105,7 +103,8 @@ int main(int argc, char** argv)
     const std::string description = describe(config);
     SimulatorServer server;
     if (auto ec = server.start(socketPath, std::move(config))) {
-        std::fprintf(stderr, "tqx-boardsim: cannot serve on %s: %s\n", socketPath.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "tqx-boardsim: cannot serve on %s: %s\n", socketPath.c_str(),
+                     ec.message().c_str());
         return 1;
     }
     std::printf("tqx-boardsim: simulated %s listening on %s\n", description.c_str(), socketPath.c_str());

@@ -6,8 +6,7 @@
 namespace tqx::boardsim {
 namespace {
 
-std::vector<std::size_t> readSizes(AnswerQueue& q, const std::vector<std::size_t>& requests)
-{
+std::vector<std::size_t> readSizes(AnswerQueue& q, const std::vector<std::size_t>& requests) {
     std::vector<std::size_t> got;
     for (std::size_t r : requests) {
         if (q.empty())
@@ -18,8 +17,7 @@ std::vector<std::size_t> readSizes(AnswerQueue& q, const std::vector<std::size_t
     return got;
 }
 
-TEST(AnswerQueue, ReadsFollowUsbTransferBoundaries)
-{
+TEST(AnswerQueue, ReadsFollowUsbTransferBoundaries) {
     struct Case {
         const char* name;
         std::vector<std::size_t> transfers;
@@ -45,8 +43,7 @@ TEST(AnswerQueue, ReadsFollowUsbTransferBoundaries)
     }
 }
 
-TEST(AnswerQueue, NewRequestDropsLeftoverZeroLengthPacketOnly)
-{
+TEST(AnswerQueue, NewRequestDropsLeftoverZeroLengthPacketOnly) {
     AnswerQueue q(1024);
     q.push(std::vector<uint8_t>(2048, 1));
     std::vector<uint8_t> buf(2048);

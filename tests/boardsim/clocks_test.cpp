@@ -16,13 +16,12 @@ using test::WireClient;
 struct Params {
     uint32_t p[5];
 };
-constexpr Params kValid{{54, 1, 1, 9, 1}};   // 20 x 54 / 1 x 1 / 9 / 1 = 120 MHz
+constexpr Params kValid{{54, 1, 1, 9, 1}};    // 20 x 54 / 1 x 1 / 9 / 1 = 120 MHz
 constexpr Params kDefault{{53, 24, 1, 0, 8}}; // no division by P3 = 0: never locks
 
 class BoardsimClocks : public ::testing::Test {
 protected:
-    void startBoard(const std::string& kind, FaultConfig faults = {})
-    {
+    void startBoard(const std::string& kind, FaultConfig faults = {}) {
         auto config = kindConfig(kind);
         config.faults = faults;
         auto ns = now_;
@@ -32,8 +31,7 @@ protected:
         c_ = std::make_unique<WireClient>(boards_->socketPaths());
     }
     // One attempt of the start-and-lock programming at control register `base` (0x10 or 0x50).
-    void program(uint32_t base, const Params& v, uint32_t reset = 0x11)
-    {
+    void program(uint32_t base, const Params& v, uint32_t reset = 0x11) {
         c_->writeRegister(0x10000000 + base, reset);
         c_->writeRegister(0x10000004 + base, v.p[0] | (v.p[1] << 12));
         c_->writeRegister(0x10000008 + base, v.p[2] | (v.p[3] << 12));
@@ -49,8 +47,7 @@ protected:
     std::unique_ptr<WireClient> c_;
 };
 
-TEST_F(BoardsimClocks, StartAndLockKindsLockAfterAShortDelayWithValidParameters)
-{
+TEST_F(BoardsimClocks, StartAndLockKindsLockAfterAShortDelayWithValidParameters) {
     for (const char* kind : {"TQX-09", "RWP-01"}) {
         SCOPED_TRACE(kind);
         startBoard(kind);
@@ -65,8 +62,7 @@ TEST_F(BoardsimClocks, StartAndLockKindsLockAfterAShortDelayWithValidParameters)
     }
 }
 
-TEST_F(BoardsimClocks, MipiKindsReportLockStatusAndLinkReady)
-{
+TEST_F(BoardsimClocks, MipiKindsReportLockStatusAndLinkReady) {
     struct Case {
         const char* kind;
         bool needsTransmit;
@@ -75,7 +71,8 @@ TEST_F(BoardsimClocks, MipiKindsReportLockStatusAndLinkReady)
         SCOPED_TRACE(k.kind);
         startBoard(k.kind);
         auto allBits = [&] {
-            return bit(0x10000010, 2) && bit(0x10000050, 2) && bit(0x10000020, 1u << 19) && bit(0x08000010, 4);
+            return bit(0x10000010, 2) && bit(0x10000050, 2) && bit(0x10000020, 1u << 19) &&
+                   bit(0x08000010, 4);
         };
         EXPECT_FALSE(bit(0x08000010, 4)) << "no link before the clocks run";
         program(0x10, kValid);
@@ -90,8 +87,7 @@ TEST_F(BoardsimClocks, MipiKindsReportLockStatusAndLinkReady)
     }
 }
 
-TEST_F(BoardsimClocks, DirectKindsAreAlwaysReadyAndTakeParametersWhenWritten)
-{
+TEST_F(BoardsimClocks, DirectKindsAreAlwaysReadyAndReportNoLock) {
     startBoard("TQX-03");
     EXPECT_TRUE(bit(0x08000010, 4));
     c_->writeRegister(0x10000010, 1);
@@ -100,11 +96,10 @@ TEST_F(BoardsimClocks, DirectKindsAreAlwaysReadyAndTakeParametersWhenWritten)
     c_->writeRegister(0x10000018, 1 << 8);
     c_->writeRegister(0x1000001C, (8 | 0x100) << 8);
     wait(10ms);
-    EXPECT_TRUE(bit(0x10000010, 2));
+    EXPECT_EQ(c_->readRegister(0x10000010), 1u);
 }
 
-TEST_F(BoardsimClocks, LockFaults)
-{
+TEST_F(BoardsimClocks, LockFaults) {
     FaultConfig never;
     never.pllNeverLocks = true;
     startBoard("TQX-09", never);

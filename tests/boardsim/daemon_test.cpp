@@ -23,8 +23,7 @@ struct Daemon {
     int out = -1;
 };
 
-Daemon spawnDaemon(const std::vector<std::string>& args)
-{
+Daemon spawnDaemon(const std::vector<std::string>& args) {
     int fds[2];
     EXPECT_EQ(::pipe(fds), 0);
     posix_spawn_file_actions_t actions;
@@ -45,8 +44,7 @@ Daemon spawnDaemon(const std::vector<std::string>& args)
     return d;
 }
 
-std::string readLine(int fd)
-{
+std::string readLine(int fd) {
     std::string line;
     char c;
     while (::read(fd, &c, 1) == 1 && c != '\n')
@@ -54,22 +52,20 @@ std::string readLine(int fd)
     return line;
 }
 
-int waitExit(pid_t pid)
-{
+int waitExit(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(BoardsimDaemon, ServesAnnouncesAndStopsCleanlyOnSignals)
-{
+TEST(BoardsimDaemon, ServesAnnouncesAndStopsCleanlyOnSignals) {
     TestBoards dir({}, false);
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
         const auto socket = dir.tempFile("daemon.sock");
         const auto trace = dir.tempFile("trace.txt");
-        Daemon d = spawnDaemon({"--kind", "TQX-06 DSI", "--hw", "3", "--socket", socket.string(), "--trace",
-                                trace.string()});
+        Daemon d = spawnDaemon(
+            {"--kind", "TQX-06 DSI", "--hw", "3", "--socket", socket.string(), "--trace", trace.string()});
         const std::string line = readLine(d.out);
         EXPECT_EQ(line, "tqx-boardsim: simulated TQX-06 DSI board (hardware 3, 128 MiB) listening on " +
                             socket.string());
@@ -91,8 +87,7 @@ TEST(BoardsimDaemon, ServesAnnouncesAndStopsCleanlyOnSignals)
     }
 }
 
-TEST(BoardsimDaemon, RefusesBadArgumentsAndABusySocket)
-{
+TEST(BoardsimDaemon, RefusesBadArgumentsAndABusySocket) {
     TestBoards boards({kindConfig("TQX-03")}, false);
     ASSERT_TRUE(boards.ok());
     const std::vector<std::vector<std::string>> bad = {

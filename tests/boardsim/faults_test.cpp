@@ -21,8 +21,7 @@ using test::readHeader;
 using test::WireClient;
 using test::writePacket;
 
-TEST(BoardsimFaults, LateAnswerSendsAStaleAnswerFirst)
-{
+TEST(BoardsimFaults, LateAnswerSendsAStaleAnswerFirst) {
     TestBoards boards({kindConfig("TQX-03")}, false);
     ASSERT_TRUE(boards.ok());
     WireClient c(boards.socketPaths());
@@ -43,8 +42,7 @@ TEST(BoardsimFaults, LateAnswerSendsAStaleAnswerFirst)
     EXPECT_EQ(c.readRegister(0xB8000044), 77u) << "only the next read is late";
 }
 
-TEST(BoardsimFaults, ShortReadCutsTheAnswer)
-{
+TEST(BoardsimFaults, ShortReadCutsTheAnswer) {
     TestBoards boards({kindConfig("TQX-03")}, false);
     ASSERT_TRUE(boards.ok());
     WireClient c(boards.socketPaths());
@@ -56,8 +54,7 @@ TEST(BoardsimFaults, ShortReadCutsTheAnswer)
     EXPECT_EQ(c.readRegister(0x080000D0), uint32_t{'O'});
 }
 
-TEST(BoardsimFaults, SerialStatusErrorOnEveryCommand)
-{
+TEST(BoardsimFaults, SerialStatusErrorOnEveryCommand) {
     auto config = kindConfig("TQX-03");
     ASSERT_TRUE(parseFault("i2c-status=5", config.faults));
     TestBoards boards({config}, false);
@@ -67,8 +64,7 @@ TEST(BoardsimFaults, SerialStatusErrorOnEveryCommand)
     EXPECT_EQ(c.serial({0x00, 0x90, 0x00, 1}, 2), (std::vector<uint8_t>{5, 0xFF}));
 }
 
-TEST(BoardsimFaults, BoardThatStopsAnsweringTimesOut)
-{
+TEST(BoardsimFaults, BoardThatStopsAnsweringTimesOut) {
     auto config = kindConfig("TQX-03");
     config.answerTimeout = 100ms;
     ASSERT_TRUE(parseFault("no-answer=1", config.faults));
@@ -84,8 +80,7 @@ TEST(BoardsimFaults, BoardThatStopsAnsweringTimesOut)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
-TEST(BoardsimFaults, DisconnectInTheMiddleOfATransfer)
-{
+TEST(BoardsimFaults, DisconnectInTheMiddleOfATransfer) {
     auto config = kindConfig("TQX-03");
     ASSERT_TRUE(parseFault("disconnect-after=100", config.faults));
     TestBoards boards({config}, false);
@@ -98,11 +93,11 @@ TEST(BoardsimFaults, DisconnectInTheMiddleOfATransfer)
     EXPECT_TRUE(boards.server(0).isUnplugged());
     EXPECT_FALSE(c.driver().isPresent(0));
     // The part before the cut reached the board: 76 of the block's bytes, 56 of them data.
-    EXPECT_EQ(boards.board(0).peekFrameMemory(52, 8), (std::vector<uint8_t>{0x11, 0x11, 0x11, 0x11, 0, 0, 0, 0}));
+    EXPECT_EQ(boards.board(0).peekFrameMemory(52, 8),
+              (std::vector<uint8_t>{0x11, 0x11, 0x11, 0x11, 0, 0, 0, 0}));
 }
 
-TEST(BoardsimFaults, StoppedSimulatorAndHangingPeerReturnErrorsInsteadOfHanging)
-{
+TEST(BoardsimFaults, StoppedSimulatorAndHangingPeerReturnErrorsInsteadOfHanging) {
     {
         auto boards = std::make_unique<TestBoards>(std::vector<BoardConfig>{kindConfig("TQX-03")}, false);
         ASSERT_TRUE(boards->ok());

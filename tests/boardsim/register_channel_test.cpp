@@ -24,8 +24,7 @@ struct Pipe {
     uint32_t maxTransfer;
 };
 
-std::vector<Pipe> pipes(tqx::board::UsbDriver& d)
-{
+std::vector<Pipe> pipes(tqx::board::UsbDriver& d) {
     std::array<uint8_t, tqx::board::kPipeListBufferSize> buf{};
     std::size_t n = 0;
     EXPECT_EQ(d.readPipeList(buf, n), 0);
@@ -40,8 +39,7 @@ std::vector<Pipe> pipes(tqx::board::UsbDriver& d)
     return out;
 }
 
-TEST(BoardsimRegisters, PipeListHasBothChannelsOrOnlyTheHmbPair)
-{
+TEST(BoardsimRegisters, PipeListHasBothChannelsOrOnlyTheHmbPair) {
     TestBoards boards({kindConfig("TQX-03"), kindConfig("HMB")}, false);
     ASSERT_TRUE(boards.ok()) << boards.error().message();
     WireClient normal(boards.socketPaths(), 0);
@@ -69,8 +67,7 @@ TEST(BoardsimRegisters, PipeListHasBothChannelsOrOnlyTheHmbPair)
     EXPECT_EQ(hmb.driver().bulkWrite(2, cmd, n), EINVAL);
 }
 
-TEST(BoardsimRegisters, IdentificationConfigurationAndSystemWordsByKind)
-{
+TEST(BoardsimRegisters, IdentificationConfigurationAndSystemWordsByKind) {
     struct Case {
         const char* kind;
         const char* chars;
@@ -78,9 +75,9 @@ TEST(BoardsimRegisters, IdentificationConfigurationAndSystemWordsByKind)
         uint32_t configWord;
     };
     const Case cases[] = {
-        {"TQX-03", "OO03", 0, 0x00},       {"TQX-03-MIPI", "SO03", 1, 0x08}, {"TQX-06", "UO06", 7, 0x38},
-        {"tqx-06 dsi", "UP06", 8, 0x01},   {"TQX-09", "POK2", 15, 0x39},     {"RWP-01", "DO01", 2, 0x10},
-        {"LZK-01", "EO01", 9, 0x09},       {"LZK-01 DSI", "EP01", 0, 0x00},  {"IX", "IX\0\0", 0, 0x00},
+        {"TQX-03", "OO03", 0, 0x00},     {"TQX-03-MIPI", "SO03", 1, 0x08}, {"TQX-06", "UO06", 7, 0x38},
+        {"tqx-06 dsi", "UP06", 8, 0x01}, {"TQX-09", "POK2", 15, 0x39},     {"RWP-01", "DO01", 2, 0x10},
+        {"LZK-01", "EO01", 9, 0x09},     {"LZK-01 DSI", "EP01", 0, 0x00},  {"IX", "IX\0\0", 0, 0x00},
     };
     std::vector<BoardConfig> configs;
     for (const auto& c : cases)
@@ -103,8 +100,7 @@ TEST(BoardsimRegisters, IdentificationConfigurationAndSystemWordsByKind)
     EXPECT_FALSE(parseBoardKind(""));
 }
 
-TEST(BoardsimRegisters, WritesBurstsAndAnswerHeaders)
-{
+TEST(BoardsimRegisters, WritesBurstsAndAnswerHeaders) {
     TestBoards boards({kindConfig("TQX-03")}, false);
     ASSERT_TRUE(boards.ok());
     WireClient c(boards.socketPaths());
@@ -133,8 +129,7 @@ TEST(BoardsimRegisters, WritesBurstsAndAnswerHeaders)
     EXPECT_EQ(c.readRegister(0xB8000010), 0x12345678u);
 }
 
-TEST(BoardsimRegisters, AnswerOfOneFullPacketIsTerminatedByZeroLengthPacket)
-{
+TEST(BoardsimRegisters, AnswerOfOneFullPacketIsTerminatedByZeroLengthPacket) {
     TestBoards boards({kindConfig("TQX-03")}, false);
     ASSERT_TRUE(boards.ok());
     WireClient c(boards.socketPaths());
@@ -145,8 +140,7 @@ TEST(BoardsimRegisters, AnswerOfOneFullPacketIsTerminatedByZeroLengthPacket)
     EXPECT_EQ(c.readRegister(0x080000D0), uint32_t{'O'});
 }
 
-TEST(BoardsimRegisters, FrameBlocksLandInFrameMemoryAndReadBackThroughBothWindows)
-{
+TEST(BoardsimRegisters, FrameBlocksLandInFrameMemoryAndReadBackThroughBothWindows) {
     TestBoards boards({kindConfig("TQX-03")}, false);
     ASSERT_TRUE(boards.ok());
     WireClient c(boards.socketPaths());
@@ -167,8 +161,7 @@ TEST(BoardsimRegisters, FrameBlocksLandInFrameMemoryAndReadBackThroughBothWindow
     EXPECT_EQ(boards.board(0).peekFrameMemory(0, 4), (std::vector<uint8_t>{0xA5, 0xA5, 0xA5, 0xA5}));
 }
 
-TEST(BoardsimRegisters, BootMemoryWriteAndReadWithTrailingPacket)
-{
+TEST(BoardsimRegisters, BootMemoryWriteAndReadWithTrailingPacket) {
     TestBoards boards({kindConfig("TQX-09")}, false);
     ASSERT_TRUE(boards.ok());
     WireClient c(boards.socketPaths());
@@ -188,8 +181,7 @@ TEST(BoardsimRegisters, BootMemoryWriteAndReadWithTrailingPacket)
     EXPECT_EQ(boards.board(0).peekBootMemory(0, 2), (std::vector<uint8_t>{0xFF, 0xFF}));
 }
 
-TEST(BoardsimRegisters, TraceHasOneLinePerWordAndOneLinePerBlock)
-{
+TEST(BoardsimRegisters, TraceHasOneLinePerWordAndOneLinePerBlock) {
     auto config = kindConfig("TQX-03");
     TestBoards boards({}, false);
     config.tracePath = boards.tempFile("trace.txt").string();

@@ -17,8 +17,7 @@ protected:
     WireClient client_;
 };
 
-TEST_F(BoardsimSerial, ShortCommandsWriteAndReadBothRegisterWidths)
-{
+TEST_F(BoardsimSerial, ShortCommandsWriteAndReadBothRegisterWidths) {
     struct Case {
         const char* name;
         Bytes command;
@@ -46,8 +45,7 @@ TEST_F(BoardsimSerial, ShortCommandsWriteAndReadBothRegisterWidths)
     EXPECT_EQ(boards_.board(0).peekI2c(0x50, 0x1234, 3), (Bytes{1, 2, 3}));
 }
 
-TEST_F(BoardsimSerial, LongWriteThenLongReadWithAdjustedLengthAndTrailingPacket)
-{
+TEST_F(BoardsimSerial, LongWriteThenLongReadWithAdjustedLengthAndTrailingPacket) {
     Bytes data(513);
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<uint8_t>(i ^ 0x5A);

@@ -20,8 +20,7 @@ namespace {
 namespace wire = tqx::boardsim::wire;
 using Clock = std::chrono::steady_clock;
 
-int connectTo(const std::string& path, int& fd)
-{
+int connectTo(const std::string& path, int& fd) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof addr.sun_path)
@@ -42,13 +41,10 @@ int connectTo(const std::string& path, int& fd)
 class SimSocketDriver final : public UsbDriver {
 public:
     SimSocketDriver(std::vector<std::string> paths, std::chrono::milliseconds timeout)
-        : paths_(std::move(paths)), timeout_(timeout)
-    {
-    }
+        : paths_(std::move(paths)), timeout_(timeout) {}
     ~SimSocketDriver() override { close(); }
 
-    bool isPresent(int memberIndex) override
-    {
+    bool isPresent(int memberIndex) override {
         if (memberIndex < 0 || static_cast<std::size_t>(memberIndex) >= paths_.size())
             return false;
         int fd = -1;
@@ -58,8 +54,7 @@ public:
         return true;
     }
 
-    int open(int memberIndex) override
-    {
+    int open(int memberIndex) override {
         close();
         if (memberIndex < 0 || static_cast<std::size_t>(memberIndex) >= paths_.size())
             return ENODEV;
@@ -70,14 +65,12 @@ public:
         return 0;
     }
 
-    void close() override
-    {
+    void close() override {
         dropConnection();
         openIndex_ = -1;
     }
 
-    int readPipeList(std::span<uint8_t, kPipeListBufferSize> buffer, std::size_t& bytesReturned) override
-    {
+    int readPipeList(std::span<uint8_t, kPipeListBufferSize> buffer, std::size_t& bytesReturned) override {
         bytesReturned = 0;
         uint32_t length = 0;
         int e = transact(wire::Op::kPipeList, 0, {}, 0, buffer, length);
@@ -88,33 +81,30 @@ public:
         return e;
     }
 
-    int bulkRead(uint32_t pipeIndex, std::span<uint8_t> buffer, std::size_t& transferred) override
-    {
+    int bulkRead(uint32_t pipeIndex, std::span<uint8_t> buffer, std::size_t& transferred) override {
         transferred = 0;
         if (buffer.size() > wire::kMaxPayload)
             buffer = buffer.first(wire::kMaxPayload);
         uint32_t length = 0;
-        const int e = transact(wire::Op::kBulkRead, pipeIndex, {}, static_cast<uint32_t>(buffer.size()), buffer,
-                               length);
+        const int e = transact(wire::Op::kBulkRead, pipeIndex, {}, static_cast<uint32_t>(buffer.size()),
+                               buffer, length);
         transferred = length;
         return e;
     }
 
-    int bulkWrite(uint32_t pipeIndex, std::span<const uint8_t> buffer, std::size_t& transferred) override
-    {
+    int bulkWrite(uint32_t pipeIndex, std::span<const uint8_t> buffer, std::size_t& transferred) override {
         transferred = 0;
         if (buffer.size() > wire::kMaxPayload)
             return EMSGSIZE;
         uint32_t length = 0;
-        const int e = transact(wire::Op::kBulkWrite, pipeIndex, buffer, static_cast<uint32_t>(buffer.size()), {},
-                               length);
+        const int e = transact(wire::Op::kBulkWrite, pipeIndex, buffer, static_cast<uint32_t>(buffer.size()),
+                               {}, length);
         transferred = std::min<std::size_t>(length, buffer.size());
         return e;
     }
 
 private:
-    void dropConnection()
-    {
+    void dropConnection() {
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
@@ -123,8 +113,7 @@ private:
     // Sends one request and reads its answer; the answer's payload goes into `in`, its length field
     // into `length`. Any transport failure leaves no connection behind.
     int transact(wire::Op op, uint32_t pipeIndex, std::span<const uint8_t> out, uint32_t lengthField,
-                 std::span<uint8_t> in, uint32_t& length)
-    {
+                 std::span<uint8_t> in, uint32_t& length) {
         length = 0;
         if (openIndex_ < 0)
             return ENODEV;
@@ -160,8 +149,7 @@ private:
     }
 
     // Waits for the socket until the deadline; 0 when ready.
-    int waitFor(short events, Clock::time_point deadline)
-    {
+    int waitFor(short events, Clock::time_point deadline) {
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
@@ -177,8 +165,7 @@ private:
         }
     }
 
-    int sendAll(const uint8_t* data, std::size_t n, Clock::time_point deadline)
-    {
+    int sendAll(const uint8_t* data, std::size_t n, Clock::time_point deadline) {
         while (n > 0) {
             if (int e = waitFor(POLLOUT, deadline))
                 return e;
@@ -193,8 +180,7 @@ private:
         return 0;
     }
 
-    int receiveAll(uint8_t* data, std::size_t n, Clock::time_point deadline)
-    {
+    int receiveAll(uint8_t* data, std::size_t n, Clock::time_point deadline) {
         while (n > 0) {
             if (int e = waitFor(POLLIN, deadline))
                 return e;
@@ -215,8 +201,7 @@ private:
     int openIndex_ = -1;
 };
 
-std::chrono::milliseconds timeoutFromEnvironment()
-{
+std::chrono::milliseconds timeoutFromEnvironment() {
     if (const char* v = std::getenv("TQX_BOARD_SIM_TIMEOUT_MS")) {
         char* end = nullptr;
         const long ms = std::strtol(v, &end, 10);
@@ -228,13 +213,12 @@ std::chrono::milliseconds timeoutFromEnvironment()
 
 } // namespace
 
-std::unique_ptr<UsbDriver> makeSimulatorDriver(std::vector<std::string> socketPaths)
-{
+std::unique_ptr<UsbDriver> makeSimulatorDriver(std::vector<std::string> socketPaths) {
     return makeSimulatorDriver(std::move(socketPaths), timeoutFromEnvironment());
 }
 
-std::unique_ptr<UsbDriver> makeSimulatorDriver(std::vector<std::string> socketPaths, std::chrono::milliseconds timeout)
-{
+std::unique_ptr<UsbDriver> makeSimulatorDriver(std::vector<std::string> socketPaths,
+                                               std::chrono::milliseconds timeout) {
     return std::make_unique<SimSocketDriver>(std::move(socketPaths), timeout);
 }
 

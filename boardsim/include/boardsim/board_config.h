@@ -32,14 +32,14 @@ struct I2cDeviceConfig {
 
 // Fault injection. Counts say how many of the next events are affected.
 struct FaultConfig {
-    int lateAnswers = 0;        // register reads answered first with a stale answer (other address)
-    int shortReads = 0;         // register-channel answers cut to half their length
-    uint8_t i2cStatus = 0;      // non-zero: every serial command answers this status
+    int lateAnswers = 0;              // register reads answered first with a stale answer (other address)
+    int shortReads = 0;               // register-channel answers cut to half their length
+    uint8_t i2cStatus = 0;            // non-zero: every serial command answers this status
     std::optional<int> noAnswerAfter; // the board stops answering after this many further requests
     std::optional<uint64_t> disconnectAfterBytes; // the board disappears after this many pipe bytes
     bool pllNeverLocks = false;
-    int pllLockAttempt = 1;     // a synthesiser locks only from its N-th start on
-    bool loaderStalls = false;  // 0x70000208 never changes by itself
+    int pllLockAttempt = 1;    // a synthesiser locks only from its N-th start on
+    bool loaderStalls = false; // 0x70000208 never changes by itself
 };
 
 // Parses one --fault value: late-answer[=N], short-read[=N], i2c-status[=S], no-answer[=N],
@@ -59,7 +59,7 @@ struct BoardConfig {
     FaultConfig faults;
     std::vector<I2cDeviceConfig> i2cDevices{{0x48, 1}, {0x50, 2}};
     std::chrono::milliseconds answerTimeout{1000}; // how long a bulk read waits for board data
-    ClockSource clock;           // empty = std::chrono::steady_clock
+    ClockSource clock;                             // empty = std::chrono::steady_clock
 
     unsigned effectiveMemoryMiB() const;
     uint32_t configurationWord() const;

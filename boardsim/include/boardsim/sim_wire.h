@@ -37,27 +37,23 @@ enum class Op : uint16_t {
     kBulkWrite = 3,
 };
 
-inline void putU16(uint8_t* p, uint16_t v)
-{
+inline void putU16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-inline void putU32(uint8_t* p, uint32_t v)
-{
+inline void putU32(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
     p[2] = static_cast<uint8_t>(v >> 16);
     p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-inline uint16_t getU16(const uint8_t* p)
-{
+inline uint16_t getU16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-inline uint32_t getU32(const uint8_t* p)
-{
+inline uint32_t getU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
@@ -71,8 +67,7 @@ struct Header {
 
 using HeaderBytes = std::array<uint8_t, kHeaderSize>;
 
-inline HeaderBytes encodeHeader(const Header& h)
-{
+inline HeaderBytes encodeHeader(const Header& h) {
     HeaderBytes b{};
     putU32(b.data(), kMagic);
     putU16(b.data() + 4, kVersion);
@@ -83,8 +78,7 @@ inline HeaderBytes encodeHeader(const Header& h)
 }
 
 // Empty for a wrong magic or version, an unknown op or an oversized length.
-inline std::optional<Header> decodeHeader(std::span<const uint8_t, kHeaderSize> b)
-{
+inline std::optional<Header> decodeHeader(std::span<const uint8_t, kHeaderSize> b) {
     if (getU32(b.data()) != kMagic || getU16(b.data() + 4) != kVersion)
         return std::nullopt;
     const uint16_t op = getU16(b.data() + 6);

@@ -46,6 +46,7 @@ private:
     std::vector<std::filesystem::path> paths_;
     std::optional<std::string> previousEnvironment_;
     bool setEnvironment_;
+    bool environmentSet_ = false;
     std::error_code error_;
 };
 
