@@ -136,7 +136,7 @@ TEST(AviFile, HandlersDecideFormatAndFrameSize) {
         {"YUY2", 0, 3, 4 * 2 * 2},
         {"UYVY", 0, 0, 4 * 2 * 2},
         {"DIB ", 0, 13, 4 * 2 * 3},
-        {std::string("\0\0\0\0", 4).c_str(), 0, 13, 4 * 2 * 3},
+        {"\0\0\0\0", 0, 13, 4 * 2 * 3},
         {"ffds", 0, 13, 4 * 2 * 3},
     };
     for (const Case& c : cases) {
