@@ -417,4 +417,17 @@ TEST(FrameFile, FrameLargerThanTheFileButHeaderFitsHasNoFrames) {
     EXPECT_EQ(a.result, 1);
     EXPECT_EQ(a.reader.GetFrameCount(), 0);
     EXPECT_EQ(a.reader.SeekLast(), 0);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{
+                                "The file (120 bytes) is shorter than one frame record of 140 bytes; the file has no frames"});
+}
+
+TEST(AviFile, WithoutFrameChunksHasNoFrames) {
+    TempDir dir;
+    RecordingSink sink;
+    AviSpec spec; // a header, an empty "movi" list
+    writeFile(dir.file("a.avi"), aviFile(spec));
+    Attached a(dir.file("a.avi"), 3, sink);
+    EXPECT_EQ(a.result, 1);
+    EXPECT_EQ(a.reader.GetFrameCount(), 0);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"The AVI file holds no video frames"});
 }
