@@ -215,20 +215,34 @@ std::size_t convertGrey(const ConvertSettings& c, const unsigned char* data, std
     });
 }
 
+// Top 8 bits of a 10-, 12-, 14- or 16-bit sample in a 16-bit word of the given byte order.
+template <unsigned HiShift, std::size_t Hi>
+std::size_t convertRawWordsFixed(const unsigned char* data, std::size_t size, uint32_t* out, std::size_t pixels,
+                                 std::size_t step) {
+    constexpr std::size_t Lo = 1 - Hi;
+    auto top = [](const unsigned char* w) -> unsigned {
+        if constexpr (HiShift == 0) return w[Hi];
+        else return (static_cast<unsigned>(w[Hi]) << HiShift) + (w[Lo] >> (8 - HiShift));
+    };
+    return forEachStep(data, size, step, out, pixels, [&](const unsigned char* s, uint32_t* o) {
+        o[0] = greyPixel(top(s));
+        o[1] = greyPixel(top(s + 2));
+    });
+}
+
 std::size_t convertRawWords(const ConvertSettings& c, const unsigned char* data, std::size_t size, uint32_t* out,
                             std::size_t pixels, std::size_t step) {
-    // Top 8 bits of a 10-, 12-, 14- or 16-bit sample in a 16-bit word of the given byte order.
-    const unsigned hiShift = c.pictureType == 6 ? 6 : c.pictureType == 7 ? 4 : c.pictureType == 10 ? 2 : 0;
-    const unsigned loShift = 8 - hiShift;
     const bool little = c.endian == 1;
-    const std::size_t hi = little ? 1 : 0;
-    const std::size_t lo = little ? 0 : 1;
-    return forEachStep(data, size, step, out, pixels, [&](const unsigned char* s, uint32_t* o) {
-        const unsigned y0 = hiShift == 0 ? s[hi] : ((s[hi] << hiShift) + (s[lo] >> loShift));
-        const unsigned y1 = hiShift == 0 ? s[hi + 2] : ((s[hi + 2] << hiShift) + (s[lo + 2] >> loShift));
-        o[0] = greyPixel(y0);
-        o[1] = greyPixel(y1);
-    });
+    switch (c.pictureType) {
+    case 6: return little ? convertRawWordsFixed<6, 1>(data, size, out, pixels, step)
+                          : convertRawWordsFixed<6, 0>(data, size, out, pixels, step);
+    case 7: return little ? convertRawWordsFixed<4, 1>(data, size, out, pixels, step)
+                          : convertRawWordsFixed<4, 0>(data, size, out, pixels, step);
+    case 10: return little ? convertRawWordsFixed<2, 1>(data, size, out, pixels, step)
+                           : convertRawWordsFixed<2, 0>(data, size, out, pixels, step);
+    default: return little ? convertRawWordsFixed<0, 1>(data, size, out, pixels, step)
+                           : convertRawWordsFixed<0, 0>(data, size, out, pixels, step);
+    }
 }
 
 template <std::size_t Step, std::size_t OY0, std::size_t OY1, std::size_t OCb, std::size_t OCr>
