@@ -14,6 +14,8 @@ struct CommandError {
     int exitCode = kExitFailure;
 };
 
+// tqx board ... (cmd_board.cpp)
+void addBoardCommands(CLI::App& app);
 // tqx info, tqx render (cmd_file.cpp).
 void addFileCommands(CLI::App& app);
 

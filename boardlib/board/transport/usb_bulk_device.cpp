@@ -1,0 +1,164 @@
+// Transfer algorithms above the driver: chunked writes and reads, zero-length-packet drain, pipe lookup.
+#include "board/transport/usb_bulk_device.h"
+
+#include "TQX09USB30/TQXResultCodes.h"
+#include "board/usb/pipe_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <vector>
+
+namespace tqx::board {
+
+CUsbBulkDevice::CUsbBulkDevice(std::unique_ptr<UsbDriver> driver) : driver_(std::move(driver)) {}
+
+CUsbBulkDevice::~CUsbBulkDevice() {
+    closeDevice();
+}
+
+uint32_t CUsbBulkDevice::fail(int error) {
+    lastError_ = error;
+    return TQXOsError(error);
+}
+
+bool CUsbBulkDevice::isPresent(int memberIndex) {
+    return driver_ != nullptr && driver_->isPresent(memberIndex);
+}
+
+bool CUsbBulkDevice::openDevice(int memberIndex) {
+    if (driver_ == nullptr) {
+        lastError_ = ENODEV;
+        return false;
+    }
+    closeDevice();
+    if (const int error = driver_->open(memberIndex); error != 0) {
+        lastError_ = error;
+        return false;
+    }
+    deviceOpen_ = true;
+    return true;
+}
+
+void CUsbBulkDevice::closeDevice() {
+    if (deviceOpen_ && driver_ != nullptr)
+        driver_->close();
+    deviceOpen_ = false;
+}
+
+uint32_t CUsbBulkDevice::findPipe(uint8_t endpointAddress, sPipeInfo& pipe) {
+    if (!deviceOpen_)
+        return fail(ENODEV);
+    std::array<uint8_t, kPipeListBufferSize> record{};
+    std::size_t returned = 0;
+    if (const int error = driver_->readPipeList(record, returned); error != 0)
+        return fail(error);
+    bytesReturned_ = returned;
+    const auto found = findPipeInList(
+        std::span<const uint8_t>(record).first(std::min(returned, record.size())), endpointAddress);
+    if (!found)
+        return kTQXInternalError;
+    pipe.pipeIndex = found->pipeIndex;
+    pipe.maxPacketSize = found->pipe.maxPacketSize;
+    pipe.maxTransferSize = found->pipe.maxTransferSize;
+    return kTQXSuccess;
+}
+
+uint32_t CUsbBulkDevice::writePipe(const sPipeInfo& pipe, std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        if (!deviceOpen_)
+            return fail(ENODEV);
+        const std::size_t chunk = std::min(bytes.size(), kMaxWriteRequest);
+        std::size_t transferred = 0;
+        const int error =
+            driver_->bulkWrite(static_cast<uint32_t>(pipe.pipeIndex), bytes.first(chunk), transferred);
+        bytesReturned_ = transferred;
+        if (error != 0)
+            return fail(error);
+        if (transferred != chunk)
+            return fail(lastError_ != 0 ? lastError_ : EIO);
+        bytes = bytes.subspan(chunk);
+    }
+    return kTQXSuccess;
+}
+
+uint32_t CUsbBulkDevice::readPipe(const sPipeInfo& pipe, std::span<uint8_t> bytes, std::size_t& received) {
+    received = 0;
+    if (bytes.empty())
+        return kTQXSuccess;
+    if (!deviceOpen_)
+        return fail(ENODEV);
+    // Compared unsigned as the driver reports it; a pipe too small for the reserve reads whole buffers,
+    // and one whose size equals the reserve reads one packet per request (never a request of 0 bytes).
+    std::size_t perRequest = static_cast<uint32_t>(pipe.maxTransferSize - kReadRequestReserve);
+    if (perRequest == 0)
+        perRequest = pipe.maxPacketSize != 0 ? pipe.maxPacketSize : bytes.size();
+
+    std::size_t done = 0;
+    std::size_t lastChunk = 0;
+    std::size_t lastCount = 0;
+    while (done < bytes.size()) {
+        const std::size_t chunk = std::min(bytes.size() - done, perRequest);
+        std::size_t count = 0;
+        const int error =
+            driver_->bulkRead(static_cast<uint32_t>(pipe.pipeIndex), bytes.subspan(done, chunk), count);
+        bytesReturned_ = count;
+        if (error != 0)
+            return fail(error);
+        lastChunk = chunk;
+        lastCount = std::min(count, chunk);
+        done += lastCount;
+        if (count != chunk)
+            break;
+    }
+    received = done;
+
+    // The board ends a transfer of exactly one maximum packet with a zero-length (or another short)
+    // packet; it is read and dropped here so the next answer starts clean.
+    if (lastCount == lastChunk && lastCount != 0 && lastCount == pipe.maxPacketSize) {
+        std::vector<uint8_t> scratch(pipe.maxPacketSize);
+        for (;;) {
+            std::size_t count = 0;
+            const int error = driver_->bulkRead(static_cast<uint32_t>(pipe.pipeIndex), scratch, count);
+            if (error != 0) {
+                lastError_ = error;
+                break;
+            }
+            if (count != scratch.size())
+                break;
+        }
+    }
+    return kTQXSuccess;
+}
+
+uint32_t CUsbBulkDevice::send(const sChannel& channel, std::span<const uint8_t> first,
+                              std::span<const uint8_t> second) {
+    if (const uint32_t result = writePipe(channel.out, first); result != kTQXSuccess)
+        return result;
+    if (!second.empty())
+        return writePipe(channel.out, second);
+    return kTQXSuccess;
+}
+
+uint32_t CUsbBulkDevice::exchange(const sChannel& channel,
+                                  std::initializer_list<std::span<const uint8_t>> writes,
+                                  std::initializer_list<std::span<uint8_t>> reads) {
+    for (const auto& buffer : writes) {
+        if (const uint32_t result = writePipe(channel.out, buffer); result != kTQXSuccess)
+            return result;
+    }
+    for (const auto& buffer : reads) {
+        std::size_t received = 0;
+        if (const uint32_t result = readPipe(channel.in, buffer, received); result != kTQXSuccess)
+            return result;
+        if (received != buffer.size())
+            return fail(EPROTO);
+    }
+    return kTQXSuccess;
+}
+
+uint32_t CUsbBulkDevice::receive(const sChannel& channel, std::span<uint8_t> bytes, std::size_t& received) {
+    return readPipe(channel.in, bytes, received);
+}
+
+} // namespace tqx::board

@@ -1,0 +1,46 @@
+// CTimerApp: start-up of an editor program: which file to edit, the start-up load, the main dialog,
+// and the exit code (0 only after the timing file has been written, -1 otherwise).
+#pragma once
+
+#include "tqx/editors/editor_profile.h"
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+
+namespace tqx::editors {
+
+class EditorUi;
+
+// The default timing file name, looked for beside the editor's executable.
+inline constexpr const char* kDefaultTimingFile = "TQXGenerator.tqx";
+
+// The file an editor works on: the first argument (program first in arguments), or the default file in
+// programDir. One pair of enclosing double quotes is removed, so a path handed over in quotes without a
+// shell in between still names the file.
+QString timingFileArgument(const QStringList& arguments, const QString& programDir);
+
+class CTimerApp {
+public:
+    CTimerApp(EditorProfile profile, EditorUi& ui);
+
+    // Runs the editor on an existing QApplication. arguments as QCoreApplication::arguments() gives
+    // them (program first); programDir is the folder of the executable. Returns the exit code.
+    int Run(const QStringList& arguments, const QString& programDir);
+
+    const QString& TimingFile() const { return timingFile_; }
+
+private:
+    EditorProfile profile_;
+    EditorUi& ui_;
+    QString timingFile_;
+    QString defaultFile_;
+};
+
+// The whole program: makes the QApplication, runs CTimerApp with the Qt prompts, returns the exit code.
+int runTimerProgram(int argc, char** argv, EditorProfile profile);
+
+// The editors' icon, drawn in code.
+QIcon editorIcon();
+
+} // namespace tqx::editors

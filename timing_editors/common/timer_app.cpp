@@ -1,0 +1,74 @@
+// CTimerApp: start-up of an editor program.
+#include "tqx/editors/timer_app.h"
+
+#include "tqx/editors/editor_ui.h"
+#include "tqx/editors/timer_dialog.h"
+
+#include <TQX09USB30/TQXSettingHelper.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+
+#include <utility>
+
+namespace tqx::editors {
+
+QString timingFileArgument(const QStringList& arguments, const QString& programDir) {
+    if (arguments.size() < 2) {
+        return QDir(programDir).filePath(QString::fromLatin1(kDefaultTimingFile));
+    }
+    QString path = arguments.at(1);
+    if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"')) {
+        path = path.mid(1, path.size() - 2);
+    }
+    return path;
+}
+
+CTimerApp::CTimerApp(EditorProfile profile, EditorUi& ui) : profile_(std::move(profile)), ui_(ui) {}
+
+int CTimerApp::Run(const QStringList& arguments, const QString& programDir) {
+    defaultFile_ = QDir(programDir).filePath(QString::fromLatin1(kDefaultTimingFile));
+    // The first argument is the file to edit; further arguments are ignored.
+    timingFile_ = timingFileArgument(arguments, programDir);
+
+    if (!QFileInfo(timingFile_).isFile()) {
+        ui_.message(nullptr, QMessageBox::Warning, profile_.messageCaption,
+                    QStringLiteral("File does not exist.\n[%1]").arg(timingFile_));
+        return -1;
+    }
+
+    HelperPtr helper(CreateTQXControlHelper());
+    // The clock tables of the start-up load come from the default file. A file that exists but cannot
+    // be read ends the editor: applying the empty record would overwrite the file's timing with zeros.
+    if (helper->LoadFile(nativePath(timingFile_).constData(), nativePath(defaultFile_).constData(),
+                         profile_.boardKind) != 0) {
+        ui_.message(nullptr, QMessageBox::Warning, profile_.messageCaption,
+                    QStringLiteral("Error: Setting File Open Failed\n[%1]").arg(timingFile_));
+        return -1;
+    }
+
+    EditorContext context;
+    context.helper = helper.get();
+    context.timingFile = timingFile_;
+    context.programDir = programDir;
+    context.messageCaption = profile_.messageCaption;
+    context.ui = &ui_;
+
+    CTimerDlg dialog(profile_, context);
+    return ui_.exec(dialog) == QDialog::Accepted ? 0 : -1;
+}
+
+int runTimerProgram(int argc, char** argv, EditorProfile profile) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("TQX"));
+    QApplication::setApplicationName(profile.caption);
+    QApplication::setApplicationVersion(profile.fileVersion);
+    QApplication::setWindowIcon(editorIcon());
+    QtEditorUi ui;
+    CTimerApp timerApp(std::move(profile), ui);
+    return timerApp.Run(QApplication::arguments(), QApplication::applicationDirPath());
+}
+
+} // namespace tqx::editors

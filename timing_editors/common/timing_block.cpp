@@ -1,0 +1,108 @@
+// Control groups of the pages that edit the ten timing values directly.
+#include "tqx/editors/timing_block.h"
+
+#include "tqx/editors/int_math.h"
+#include "tqx/editors/tab_dialog.h"
+#include "tqx/editors/text_form.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace tqx::editors {
+
+TimingBlock::TimingBlock(TabDialog* page, BindingSet& bindings)
+    : page_(page), active_(page, QStringLiteral("Active Video Setting")),
+      output_(page, QStringLiteral("Output information")), timing_(page, QStringLiteral("Video Timing Setting")) {
+    using S = sTQXSettingInfo2;
+    const QString pclk = QStringLiteral("PCLK");
+    const QString repeat = QStringLiteral("Repeat");
+
+    width_ = active_.Edit(IDC_WIDTH, QStringLiteral("Width"), pclk, true);
+    height_ = active_.Edit(IDC_HEIGHT, QStringLiteral("Height"), QStringLiteral("Line"), true);
+    frameWidth_ = output_.Edit(IDC_FRAME_WIDTH, QStringLiteral("Frame Width"), pclk, true);
+    frameHeight_ = output_.Edit(IDC_FRAME_HEIGHT, QStringLiteral("Frame Height"), pclk, true);
+    fps_ = output_.Edit(IDC_FPS, QStringLiteral("FPS"), QStringLiteral("fps"), true);
+
+    // "DEPP" and "DEPR" are bound before "Width" and "Height", as the page fills them first.
+    struct Row {
+        int id;
+        const char* label;
+        IntField field;
+        bool repeats;
+    };
+    const Row rows[] = {
+        {IDC_VSSP, "VSSP", &S::VSSP, false}, {IDC_VSPP, "VSPP", &S::VSPP, false}, {IDC_HSSP, "HSSP", &S::HSSP, false},
+        {IDC_HSPP, "HSPP", &S::HSPP, false}, {IDC_HSIP, "HSIP", &S::HSIP, false}, {IDC_HSPR, "HSPR", &S::HSPR, true},
+        {IDC_DESP, "DESP", &S::DESP, false}, {IDC_DEPP, "DEPP", &S::DEPP, false}, {IDC_DEIP, "DEIP", &S::DEIP, false},
+        {IDC_DEPR, "DEPR", &S::DEPR, true},
+    };
+    for (const Row& row : rows) {
+        QLineEdit* edit = timing_.Edit(row.id, QString::fromLatin1(row.label), row.repeats ? repeat : pclk);
+        bindings.decimal(edit, row.field);
+        timingEdits_.decimal(edit, row.field);
+    }
+    depp_ = page->ControlAs<QLineEdit>(IDC_DEPP);
+    depr_ = page->ControlAs<QLineEdit>(IDC_DEPR);
+    bindings.decimal(width_, &S::PicWidth);
+    bindings.decimal(height_, &S::PicHeight);
+    bindings.decimal(frameWidth_, &S::FrmWidth);
+    bindings.decimal(frameHeight_, &S::FrmHeight);
+}
+
+void TimingBlock::ConnectRecalc(const std::function<void()>& recalc) {
+    for (const int id : {IDC_WIDTH, IDC_HEIGHT, IDC_VSSP, IDC_VSPP, IDC_HSSP, IDC_HSPP, IDC_HSIP, IDC_HSPR,
+                         IDC_DESP, IDC_DEIP}) {
+        QObject::connect(page_->ControlAs<QLineEdit>(id), &QLineEdit::textChanged, page_, [recalc] { recalc(); });
+    }
+    QObject::connect(depp_, &QLineEdit::textChanged, page_, [this, recalc] {
+        recalc();
+        width_->setText(formatDecimal(parseDecimal(depp_->text())));
+    });
+    QObject::connect(depr_, &QLineEdit::textChanged, page_, [this, recalc] {
+        recalc();
+        height_->setText(formatDecimal(parseDecimal(depr_->text())));
+    });
+}
+
+void TimingBlock::CopyDeToActive() {
+    const QSignalBlocker blockWidth(width_);
+    const QSignalBlocker blockHeight(height_);
+    width_->setText(formatDecimal(parseDecimal(depp_->text())));
+    height_->setText(formatDecimal(parseDecimal(depr_->text())));
+}
+
+void TimingBlock::ShowOutput(int32_t frameWidth, int32_t frameHeight, double fps) {
+    const QSignalBlocker blockWidth(frameWidth_);
+    const QSignalBlocker blockHeight(frameHeight_);
+    frameWidth_->setText(formatDecimal(frameWidth));
+    frameHeight_->setText(formatDecimal(frameHeight));
+    fps_->setText(formatReal("%.3f", fps));
+}
+
+double TimingBlock::FpsText() const { return parseReal(fps_->text()); }
+
+FormGroup addExtSyncGroup(TabDialog* page, BindingSet& bindings) {
+    FormGroup group(page, QStringLiteral("External Sync Mode"));
+    QComboBox* mode = group.List(TimingBlock::IDC_EXT_MODE, QStringLiteral("Mode:"), extSyncModeItems());
+    QComboBox* polarity = group.List(TimingBlock::IDC_EXT_POLARITY, QStringLiteral("Polarity:"), extSyncPolarityItems());
+    QComboBox* stretch = group.List(TimingBlock::IDC_EXT_STRETCH, QStringLiteral("Stretch:"), extSyncStretchItems());
+    bindings.extSync(mode, polarity, stretch, &sTQXSettingInfo2::ExtSyncMode);
+    return group;
+}
+
+FormGroup addByteSwapGroup(TabDialog* page, BindingSet& bindings, bool rwp01) {
+    FormGroup group(page, QStringLiteral("Byte Swap"));
+    QComboBox* list = group.List(TimingBlock::IDC_BYTE_SWAP, QString(), byteSwapItems(rwp01));
+    bindings.index(list, &sTQXSettingInfo2::ByteSwap, NoSelection::Zero, 4);
+    return group;
+}
+
+double frameRate(double clockMHz, int32_t clocksPerFrame) {
+    if (clockMHz == 0.0 || clocksPerFrame == 0) {
+        return 0.0;
+    }
+    return clockMHz * 1000000.0 / static_cast<double>(clocksPerFrame);
+}
+
+} // namespace tqx::editors

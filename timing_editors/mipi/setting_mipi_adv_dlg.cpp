@@ -1,0 +1,156 @@
+// SettingMIPIAdvDlg: the MIPI CSI-2 page of MipiTimer and Tqx06Timer.
+#include "setting_mipi_adv_dlg.h"
+
+#include "mipi_generator_dlg.h"
+#include "mipi_timing.h"
+
+#include "tqx/editors/clock_list.h"
+#include "tqx/editors/editor_ui.h"
+#include "tqx/editors/int_math.h"
+#include "tqx/editors/text_form.h"
+
+#include <TQX09USB30/TQXSettingHelper.h>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tqx::editors::mipi {
+
+SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, MipiVariant variant, QWidget* parent)
+    : TabDialog(context, parent), variant_(variant) {
+    using S = sTQXSettingInfo2;
+    auto* grid = new QGridLayout(this);
+
+    timing_ = std::make_unique<TimingBlock>(this, bindings_);
+    clockList_ = timing_->TimingGroup().List(IDC_CLOCK, QStringLiteral("Parallel PCLK"), {}, QStringLiteral("MHz"));
+    bindings_.realText(clockList_, &S::SysClock, "%lf", 0.0);
+
+    FormGroup link(this, QStringLiteral("MIPI CSI-2 Setting"));
+    pixelFormat_ = link.List(IDC_PIXEL_FORMAT, QStringLiteral("Pixel Format:"), pixelFormatItems());
+    bindings_.mapped(pixelFormat_, &S::MIPIPixelFormat, {0, 1, 2, 3, 6, 4, 7, 8}, itemOfPixelFormat);
+    // The pixel-format item also sets the parallel bus widths.
+    bindings_.custom({[](const sTQXSettingInfo2&) {},
+                      [list = pixelFormat_](sTQXSettingInfo2& info) { busWidthsOfItem(list->currentIndex(), info); }});
+    dataRate_ = link.List(IDC_DATA_RATE, QStringLiteral("Data Rate:"), {}, QStringLiteral("Mbps"));
+    bindings_.realText(dataRate_, &S::MIPIDataRate, "%.3f", 800.0);
+    bindings_.index(link.List(IDC_LANE_COUNT, QStringLiteral("Lane Count:"),
+                              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+                              QStringLiteral("Lane")),
+                    &S::MIPILaneCount, NoSelection::MinusOne);
+    if (variant.virtualChannel) {
+        bindings_.index(link.List(IDC_VIRTUAL_CHANNEL, QStringLiteral("VC:"),
+                                  {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
+                        &S::VirtualChannel, NoSelection::Keep);
+    }
+    // Bit 0 is the continuous clock; the other bits (bit 8 is a second link option) are kept.
+    bindings_.check(link.Check(IDC_CONTINUOUS_CLOCK, QStringLiteral("Continuous Clock")), &S::MIPIContinuousClock, 1,
+                    false, true);
+
+    FormGroup extSync = addExtSyncGroup(this, bindings_);
+    FormGroup byteSwap = addByteSwapGroup(this, bindings_, false);
+    FormGroup tools(this, QString());
+    QPushButton* generator = tools.Button(IDC_GENERATOR, QStringLiteral("Easy Timing Generator..."));
+
+    grid->addWidget(timing_->ActiveGroup(), 0, 0);
+    grid->addWidget(timing_->OutputGroup(), 1, 0);
+    grid->addWidget(timing_->TimingGroupBox(), 2, 0, 4, 1);
+    grid->addWidget(link.Box(), 0, 1, 2, 1);
+    grid->addWidget(extSync.Box(), 2, 1);
+    grid->addWidget(byteSwap.Box(), 3, 1);
+    grid->addWidget(tools.Box(), 4, 1);
+    grid->setRowStretch(5, 1);
+
+    // The link settings, external sync and byte swap do not recalculate; the next store reads them.
+    timing_->ConnectRecalc([this] { Recalculate(); });
+    connect(clockList_, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
+    connect(generator, &QPushButton::clicked, this, &SettingMIPIAdvDlg::OnEasyTimingGenerator);
+}
+
+SettingMIPIAdvDlg::~SettingMIPIAdvDlg() = default;
+
+void SettingMIPIAdvDlg::FillControls() {
+    bindings_.showAll(*m_pInfo);
+    timing_->CopyDeToActive();
+    UpdateDerived();
+    const int32_t frame = add32(m_pInfo->VSSP, m_pInfo->VSPP);
+    timing_->ShowOutput(add32(m_pInfo->HSIP, m_pInfo->HSPP), add32(m_pInfo->VSPP, m_pInfo->VSSP),
+                        frameRate(m_pInfo->SysClock, frame));
+}
+
+void SettingMIPIAdvDlg::ShowPage() {
+    refillList(clockList_, clockTexts(readPclkTable(Context().timingFile, ePCLKRegisterType_VCLKM), "%lf"));
+    refillList(dataRate_, clockTexts(readTxTable(Context().timingFile), "%.3f"));
+    FillControls();
+    SetFlags();
+}
+
+int SettingMIPIAdvDlg::RefreshPage() {
+    FillControls();
+    return 1;
+}
+
+int SettingMIPIAdvDlg::StorePage() {
+    bindings_.storeAll(*m_pInfo);
+    return 1;
+}
+
+int SettingMIPIAdvDlg::Recalculate() {
+    if (!RecalcAllowed()) {
+        return 0;
+    }
+    StorePage();
+    m_pInfo->FrmWidth = add32(m_pInfo->HSIP, m_pInfo->HSPP);
+    m_pInfo->FrmHeight = add32(m_pInfo->VSPP, m_pInfo->VSSP);
+    UpdateDerived();
+    return 1;
+}
+
+int SettingMIPIAdvDlg::UpdateDerived() {
+    timing_->ShowOutput(m_pInfo->FrmWidth, m_pInfo->FrmHeight, CTQXSettingHelper::CalculateFPS(m_pInfo));
+    return 1;
+}
+
+void SettingMIPIAdvDlg::OnEasyTimingGenerator() {
+    MIPITimingGeneratorDlg dialog(*Context().ui, Context().messageCaption, this);
+    const int item = pixelFormat_->currentIndex();
+    const int32_t depp = parseDecimal(timing_->DeppEdit()->text());
+    dialog.m_pixelFormat = item;
+    dialog.m_width = isOnePixelPerClock(item) ? depp : mul32(depp, 2);
+    dialog.m_height = parseDecimal(timing_->DeprEdit()->text());
+    dialog.m_frameRate = timing_->FpsText();
+    dialog.m_vBlank = parseDecimal(ControlAs<QLineEdit>(TimingBlock::IDC_VSSP)->text());
+    dialog.m_separate = parseDecimal(ControlAs<QLineEdit>(TimingBlock::IDC_HSPP)->text()) != depp;
+    dialog.LoadControls();
+    if (Context().ui->exec(dialog) != QDialog::Accepted) {
+        return;
+    }
+
+    GeneratorInput input;
+    input.width = dialog.m_width;
+    input.height = dialog.m_height;
+    input.frameRate = dialog.m_frameRate;
+    input.vBlank = dialog.m_vBlank;
+    input.item = dialog.m_pixelFormat;
+    input.separateHsDe = dialog.m_separate;
+    selectItemByIndex(pixelFormat_, input.item);
+    const GeneratorResult result = computeGenerator(input);
+    if (!result.ok) {
+        Context().ui->message(this, QMessageBox::Critical, QStringLiteral("Error"),
+                              QStringLiteral("Error: Input FPS too fast."));
+        return;
+    }
+    // The generator plans for 148.5 MHz; it selects that clock and the store reads it from the list.
+    selectItemByText(clockList_, formatReal("%lf", kGeneratorClockMHz));
+    applyGenerator(input, result, *m_pInfo);
+    const bool wasEnabled = m_recalcEnabled;
+    EnableRecalc(false);
+    timing_->ShowTimingEdits(*m_pInfo);
+    timing_->CopyDeToActive();
+    EnableRecalc(wasEnabled);
+    Recalculate();
+}
+
+} // namespace tqx::editors::mipi

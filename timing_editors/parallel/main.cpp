@@ -1,0 +1,9 @@
+// ParaTimer and RwpTimer (built with TQX_RWP01=1): the timing file editors of the parallel boards.
+#include "para_profile.h"
+
+#include "tqx/editors/timer_app.h"
+
+int main(int argc, char** argv) {
+    return tqx::editors::runTimerProgram(
+        argc, argv, tqx::editors::parallel::makeParallelProfile(TQX_RWP01 != 0, QStringLiteral(TQX_EDITOR_FILE_VERSION)));
+}

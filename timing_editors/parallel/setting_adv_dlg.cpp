@@ -1,0 +1,202 @@
+// SettingAdvDlg: the "Advance" page of the parallel editor.
+#include "setting_adv_dlg.h"
+
+#include "parallel_generator_dlg.h"
+#include "parallel_groups.h"
+#include "parallel_timing.h"
+
+#include "tqx/editors/clock_list.h"
+#include "tqx/editors/editor_ui.h"
+#include "tqx/editors/int_math.h"
+#include "tqx/editors/page_form.h"
+#include "tqx/editors/text_form.h"
+
+#include <TQX09USB30/TQXSettingHelper.h>
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tqx::editors::parallel {
+
+SettingAdvDlg::SettingAdvDlg(const EditorContext& context, ParallelVariant variant, QWidget* parent)
+    : TabDialog(context, parent), variant_(variant) {
+    using S = sTQXSettingInfo2;
+    auto* grid = new QGridLayout(this);
+
+    FormGroup polarity(this, QStringLiteral("Sync Polarity Setting"));
+    bindings_.index(polarity.List(IDC_VSYNC, QStringLiteral("VSYNC"), polarityItems()), &S::SyncMode, NoSelection::MinusOne);
+    bindings_.index(polarity.List(IDC_HSYNC, QStringLiteral("HSYNC"), polarityItems()), &S::SyncMode2, NoSelection::MinusOne);
+
+    FormGroup vblankGroup(this, QStringLiteral("V-Blank Setting"));
+    bindings_.hex(vblankGroup.Edit(IDC_BLANK_CODE, QStringLiteral("Blanking Code"), QStringLiteral("Hex")), &S::BlankCode);
+
+    FormGroup clock(this, QStringLiteral("Video Clock Setting"));
+    bindings_.index(clock.List(IDC_DCK_MODE, QStringLiteral("DCK Mode :"), dckModeItems()), &S::PixelPola, NoSelection::MinusOne);
+    clockList_ = clock.List(IDC_CLOCK, QStringLiteral("Video Clock (SDR rate) :"), {}, QStringLiteral("MHz"));
+    bindings_.realText(clockList_, &S::SysClock, "%lf", 0.0);
+
+    FormGroup pixel(this, QStringLiteral("Pixel Setting"));
+    clockBits_ = pixel.List(IDC_CLOCK_BITS, QStringLiteral("1 Clock Bit Size"),
+                            {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")},
+                            QStringLiteral("Bit"));
+    pixelBits_ = pixel.List(IDC_PIXEL_BITS, QStringLiteral("1 Pixel Bit Size"),
+                            {QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("16"), QStringLiteral("24")},
+                            QStringLiteral("Bit"));
+    bindings_.numberText(clockBits_, &S::ClockSize);
+    bindings_.numberText(pixelBits_, &S::ColorSize);
+    bindings_.index(pixel.List(IDC_8BIT_MODE, QStringLiteral("8bit Output Mode"), {QStringLiteral("D0-D7"), QStringLiteral("D8-D15")}),
+                    &S::EightBitOutMode, NoSelection::MinusOne);
+
+    timing_ = std::make_unique<TimingBlock>(this, bindings_);
+    FormGroup byteSwap = addByteSwapGroup(this, bindings_, variant.rwp01);
+    QGroupBox* syncCode = addSyncCodeGroup(this, bindings_,
+                                           {IDC_SAV_EAV, {IDC_EAV1, IDC_EAV2, IDC_EAV3, IDC_EAV4},
+                                            {IDC_SAV1, IDC_SAV2, IDC_SAV3, IDC_SAV4}});
+    FormGroup extSync = addExtSyncGroup(this, bindings_);
+    FormGroup tools(this, QString());
+    QPushButton* generator = tools.Button(IDC_GENERATOR, QStringLiteral("Easy Timing Generator..."));
+
+    grid->addWidget(polarity.Box(), 0, 0);
+    grid->addWidget(vblankGroup.Box(), 1, 0);
+    grid->addWidget(clock.Box(), 2, 0);
+    grid->addWidget(pixel.Box(), 3, 0);
+    grid->addWidget(timing_->OutputGroup(), 4, 0);
+    grid->addWidget(timing_->TimingGroupBox(), 0, 1, 4, 1);
+    grid->addWidget(timing_->ActiveGroup(), 4, 1);
+    grid->addWidget(byteSwap.Box(), 0, 2);
+    grid->addWidget(syncCode, 1, 2, 2, 1);
+    grid->addWidget(extSync.Box(), 3, 2);
+    grid->addWidget(tools.Box(), 4, 2);
+    grid->setRowStretch(5, 1);
+
+    timing_->ConnectRecalc([this] { Recalculate(); });
+    connect(clockList_, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
+    for (TqxComboBox* list : {clockBits_, pixelBits_}) {
+        if (variant.rwp01) {
+            connect(list, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
+        } else {
+            // ParaTimer recalculates when the drop-down closes, not on every selection change.
+            connect(list, &TqxComboBox::closedUp, this, [this] { Recalculate(); });
+        }
+    }
+    connect(generator, &QPushButton::clicked, this, &SettingAdvDlg::OnEasyTimingGenerator);
+}
+
+SettingAdvDlg::~SettingAdvDlg() = default;
+
+void SettingAdvDlg::FillControls() {
+    bindings_.showAll(*m_pInfo);
+    timing_->CopyDeToActive();
+    UpdateDerived();
+    timing_->ShowOutput(add32(m_pInfo->HSIP, m_pInfo->HSPP), add32(m_pInfo->VSPP, m_pInfo->VSSP),
+                        CTQXSettingHelper::CalculateFPS(m_pInfo));
+}
+
+void SettingAdvDlg::ShowPage() {
+    refillList(clockList_, clockTexts(readPclkTable(Context().timingFile, variant_.clockTable()), "%lf"));
+    FillControls();
+    SetFlags();
+}
+
+int SettingAdvDlg::RefreshPage() {
+    FillControls();
+    return 1;
+}
+
+int SettingAdvDlg::StorePage() {
+    bindings_.storeAll(*m_pInfo);
+    return 1;
+}
+
+int SettingAdvDlg::Recalculate() {
+    if (!RecalcAllowed()) {
+        return 0;
+    }
+    StorePage();
+    m_pInfo->FrmWidth = add32(m_pInfo->HSIP, m_pInfo->HSPP);
+    m_pInfo->FrmHeight = add32(m_pInfo->VSPP, m_pInfo->VSSP);
+    UpdateDerived();
+    return 1;
+}
+
+int SettingAdvDlg::UpdateDerived() {
+    timing_->ShowOutput(m_pInfo->FrmWidth, m_pInfo->FrmHeight, CTQXSettingHelper::CalculateFPS(m_pInfo));
+    return 1;
+}
+
+void SettingAdvDlg::PrefillGenerator(ParallelTimingGeneratorDlg& dialog) const {
+    int32_t pixelBits = pixelBits_->currentIndex() >= 0 ? parseDecimal(pixelBits_->currentText()) : 0;
+    dialog.m_pixelFormat = pixelBits == 24 ? ParallelTimingGeneratorDlg::kRgb888 : ParallelTimingGeneratorDlg::kYuv422;
+    if (pixelBits < 8) {
+        pixelBits = 8;
+    }
+    const int32_t clockBits = clockBits_->currentIndex() >= 0 ? parseDecimal(clockBits_->currentText()) : 0;
+    dialog.m_bitWidth = clockBits / 8 - 1;
+    for (int i = 0; i < clockList_->count(); ++i) {
+        dialog.m_clocks.push_back(parseReal(clockList_->itemText(i)));
+    }
+    dialog.m_clock = clockList_->currentIndex();
+    dialog.m_width = div32(mul32(parseDecimal(timing_->DeppEdit()->text()), clockBits), pixelBits);
+    dialog.m_height = parseDecimal(timing_->DeprEdit()->text());
+    dialog.m_frameRate = timing_->FpsText();
+    dialog.m_vBlank = parseDecimal(ControlAs<QLineEdit>(TimingBlock::IDC_VSSP)->text());
+}
+
+bool SettingAdvDlg::ApplyGenerator(const ParallelTimingGeneratorDlg& dialog) {
+    GeneratorInput input;
+    input.width = dialog.m_width;
+    input.height = dialog.m_height;
+    input.frameRate = dialog.m_frameRate;
+    input.vBlank = dialog.m_vBlank;
+    input.bitWidthIndex = dialog.m_bitWidth;
+    input.rgb888 = dialog.m_pixelFormat == ParallelTimingGeneratorDlg::kRgb888;
+    // Without a clock list (or without a chosen clock) the generator works with 148.5 MHz.
+    const bool haveClock = dialog.m_clock >= 0 && static_cast<size_t>(dialog.m_clock) < dialog.m_clocks.size();
+    input.clockMHz = haveClock ? dialog.m_clocks[static_cast<size_t>(dialog.m_clock)] : 148.5;
+
+    const GeneratorResult result = computeGenerator(input);
+    selectItemByText(clockBits_, formatDecimal(result.clockBits));
+    selectItemByText(pixelBits_, formatDecimal(result.pixelBits));
+    selectItemByIndex(clockList_, dialog.m_clock);
+    if (!result.ok) {
+        Context().ui->message(this, QMessageBox::Critical, QStringLiteral("Error"),
+                              QStringLiteral("Error: Setting FPS is too fast."));
+        return false;
+    }
+
+    selectItemByText(clockList_, formatReal("%lf", input.clockMHz));
+    if (variant_.rwp01) {
+        Recalculate();
+    }
+    // The edits are filled without live recalculation and the page recalculates once at the end: the
+    // same end state as recalculating after every single edit.
+    const bool wasEnabled = m_recalcEnabled;
+    EnableRecalc(false);
+    timing_->DeppEdit()->setText(formatDecimal(result.depp));
+    timing_->DeprEdit()->setText(formatDecimal(input.height));
+    applyGenerator(input, result, *m_pInfo);
+    timing_->ShowTimingEdits(*m_pInfo);
+    timing_->CopyDeToActive();
+    EnableRecalc(wasEnabled);
+    Recalculate();
+    return true;
+}
+
+void SettingAdvDlg::OnEasyTimingGenerator() {
+    ParallelTimingGeneratorDlg dialog(*Context().ui, Context().messageCaption, this);
+    PrefillGenerator(dialog);
+    // After an impossible timing the dialog comes back with the values just entered.
+    for (;;) {
+        dialog.LoadControls();
+        if (Context().ui->exec(dialog) != QDialog::Accepted) {
+            return;
+        }
+        if (ApplyGenerator(dialog)) {
+            return;
+        }
+    }
+}
+
+} // namespace tqx::editors::parallel
