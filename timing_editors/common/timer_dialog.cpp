@@ -87,7 +87,9 @@ TabDialog* CTimerDlg::Page(int index) const {
     return index >= 0 && index < PageCount() ? pages_[static_cast<size_t>(index)] : nullptr;
 }
 
-TabDialog* CTimerDlg::CurrentPage() const { return Page(tabs_->currentIndex()); }
+TabDialog* CTimerDlg::CurrentPage() const {
+    return Page(tabs_->currentIndex());
+}
 
 QPushButton* CTimerDlg::Button(int id) const {
     switch (id) {
@@ -115,8 +117,9 @@ void CTimerDlg::OnApply() {
     }
     info->TAB = tabs_->currentIndex();
     if (context_.helper->SaveFile(nativePath(context_.timingFile).constData()) != 0) {
-        context_.ui->message(this, QMessageBox::Critical, context_.messageCaption,
-                             QStringLiteral("Error: Setting File Save Failed\n[%1]").arg(context_.timingFile));
+        context_.ui->message(
+            this, QMessageBox::Critical, context_.messageCaption,
+            QStringLiteral("Error: Setting File Save Failed\n[%1]").arg(context_.timingFile));
         return;
     }
     accept();
