@@ -50,10 +50,10 @@ CTimerDlg::CTimerDlg(const EditorProfile& profile, EditorContext& context, QWidg
     applyButton_->setDefault(true); // Enter anywhere in the dialog applies
 
     sTQXSettingInfo2* info = context.helper->GetSettingInfo();
-    for (const TabSpec& spec : profile.tabs) {
-        TabDialog* page = spec.make(context_);
+    for (const TabEntry& entry : profile.tabs) {
+        TabDialog* page = entry.make(context_);
         pages_.push_back(page);
-        tabs_->addTab(page, spec.label);
+        tabs_->addTab(page, entry.label);
     }
     for (TabDialog* page : pages_) {
         page->SetSettingInfo(info);
