@@ -108,3 +108,7 @@ QStringList clockTableLines() {
 }
 
 } // namespace tqx::editors::test
+
+// Under LeakSanitizer: fontconfig keeps a cache for the life of the process, which is no leak of ours.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
