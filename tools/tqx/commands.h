@@ -16,5 +16,7 @@ struct CommandError {
 
 // tqx board ... (cmd_board.cpp)
 void addBoardCommands(CLI::App& app);
+// tqx info, tqx render (cmd_file.cpp).
+void addFileCommands(CLI::App& app);
 
 } // namespace tqx::tool
