@@ -102,6 +102,18 @@ Profile Profile::fromText(std::string_view text) {
 }
 
 Profile Profile::load(const std::filesystem::path& file, std::error_code& ec) {
+    // Only regular files: opening a FIFO would wait for a writer, and a device may never end.
+    std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (ec)
+        return {};
+    if (std::filesystem::is_directory(status)) {
+        ec = std::make_error_code(std::errc::is_a_directory);
+        return {};
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return {};
+    }
     ReadFile reader;
     ec = reader.open(file);
     if (ec)
@@ -111,7 +123,7 @@ Profile Profile::load(const std::filesystem::path& file, std::error_code& ec) {
         return {};
     }
     std::string text;
-    // size() is 0 for files that are not regular (pipes, devices): read those in pieces, up to the limit.
+    // Read to the end rather than trusting size(): the file may grow or shrink meanwhile.
     std::string chunk(64 * 1024, '\0');
     for (;;) {
         const int64_t n = reader.read(std::as_writable_bytes(std::span(chunk)), ec);
