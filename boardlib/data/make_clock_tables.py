@@ -1,19 +1,22 @@
 #!/usr/bin/env python3
 """Finds synthesiser register values for the clock tables of the default timing file.
 
-The model (docs/clock-model.md): f = 20 x P0 / P1 x P2 / P3 / P4 MHz, with per-synthesiser limits on the
-fields, the phase-detector frequency 20 / P1 and the VCO frequency 20 x P0 / P1. Prints the table keys.
+The model (docs/clock-model.md): f = 20 x P0 / P1 x P2 / P3 / P4 MHz; the transmit synthesiser has no P4
+(written as 1) and makes half the lane rate. The values keep to the register field widths and to the design
+rules of that document (phase detector 20 / P1, VCO 20 x P0 / P1). Prints the table keys.
 """
 from fractions import Fraction
 import sys
 
 REF = 20
 MODELS = {
-    # name: (field max P0..P3, P4 max, P1 max (PFD >= 20/P1max), VCO min, VCO max, f min, f max)
-    "VCLK": (255, 255, 40, 200, 800, 1, 200),
-    "VCLKM": (4095, 255, 20, 600, 3000, 2, 3000),
-    "TXCLK": (4095, 255, 20, 600, 3000, 2, 3000),
+    # name: (field max P0..P3, P4 max, P1 max (PFD >= 20/P1max), VCO min, VCO max, table unit per MHz of f)
+    "VCLK": (255, 255, 40, 200, 800, 1),
+    "VCLKM": (4095, 255, 20, 600, 3000, 1),
+    # No fifth register: P4 is always 1. The entries are lane rates in Mbps, twice f (DDR bit clock).
+    "TXCLK": (4095, 1, 20, 600, 3000, 2),
 }
+LOCK_MIN, LOCK_MAX = 1, 1500
 
 TABLES = {
     "VCLK": ["13.5", "25.175", "27", "40", "54", "65", "74.25", "108", "148.5", "162"],
@@ -25,7 +28,7 @@ TABLES = {
 
 
 def candidates(name, target, p1, fractional):
-    pmax, p4max, _, vmin, vmax, _, _ = MODELS[name]
+    pmax, p4max, _, vmin, vmax, _ = MODELS[name]
     dividers = [(p2, p3) for p3 in range(2, 64) for p2 in range(1, p3)] if fractional else [(1, 1)]
     for p2, p3 in dividers:
         for p4 in range(1, p4max + 1):
@@ -41,9 +44,9 @@ def candidates(name, target, p1, fractional):
 def search(name, target):
     """An integer output divider (P2 = P3 = 1) if there is one, else a fractional one; then the smallest
     P1 (highest phase-detector frequency), then the highest VCO, then the smallest dividers."""
-    _, _, p1max, _, _, fmin, fmax = MODELS[name]
-    target = Fraction(target)
-    assert fmin <= target <= fmax
+    _, _, p1max, _, _, unit = MODELS[name]
+    target = Fraction(target) / unit
+    assert LOCK_MIN <= target <= LOCK_MAX
     for fractional in (False, True):
         for p1 in range(1, p1max + 1):
             found = sorted(candidates(name, target, p1, fractional))

@@ -102,7 +102,16 @@ int CTQXBulkDataInfo::Attach(tqx::platform::ReadFile file, int64_t fileSize) {
     frameDataSize_ = static_cast<int>(dataSize);
     recordSize_ = static_cast<int>(recordSize);
     frameCount_ = static_cast<int>(std::min(count, kIntMax));
-    if (frameCount_ > 0) Rewind();
+    if (frameCount_ > 0) {
+        Rewind();
+    } else if (mode_ == kModeAvi) {
+        reportUnusable("The AVI file holds no video frames");
+    } else {
+        reportUnusable(format("The file (%" PRId64 " bytes) is shorter than one frame record of %" PRId64
+                              " bytes; the file has no frames",
+                              fileSize, recordSize)
+                           .c_str());
+    }
     return 1;
 }
 

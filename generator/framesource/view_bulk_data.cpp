@@ -16,12 +16,73 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static_assert(std::endian::native == std::endian::little, "display pixels are stored as little-endian words");
 
 namespace tqx::framesource {
 
 namespace {
 
+// The display pixel of RGB565 bytes (a, b): decode, to YCbCr and back through CYUV and CRGB.
+const std::array<uint32_t, 65536>& rgb565Table() {
+    static const auto table = [] {
+        auto t = std::make_unique<std::array<uint32_t, 65536>>();
+        for (unsigned v = 0; v < 65536; ++v) {
+            CRGB rgb;
+            rgb.SetFrom565(static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8));
+            const CYUV yuv(rgb);
+            uint8_t r = 0, g = 0, b = 0;
+            CRGB().YuvToRgb(yuv.Y, yuv.U, yuv.V, &r, &g, &b);
+            (*t)[v] = static_cast<uint32_t>(b) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(r) << 16);
+        }
+        return t;
+    }();
+    return *table;
+}
+
+inline uint32_t greyPixel(unsigned y) { return (y & 0xFFu) * 0x010101u; }
+
+#if defined(__SSE2__)
+// The table terms as four 16-bit lanes in the order of the output bytes (blue, green, red, spare):
+// Y in the three colour lanes, the Cb terms (BCb, GCb) and the Cr terms (GCr, RCr). A pixel is the
+// lane-wise integer sum, clamped to 0..255 by the saturating pack: exactly clamp(Y + table terms).
+struct LaneTables {
+    alignas(16) std::array<uint64_t, 256> y{}, cb{}, cr{};
+};
+
+const LaneTables& laneTables() {
+    static const LaneTables tables = [] {
+        LaneTables l;
+        const ColorTables& t = colorTables();
+        auto lane = [](int v, int index) { return static_cast<uint64_t>(static_cast<uint16_t>(v)) << (16 * index); };
+        for (std::size_t i = 0; i < 256; ++i) {
+            const int v = static_cast<int>(i);
+            l.y[i] = lane(v, 0) | lane(v, 1) | lane(v, 2);
+            l.cb[i] = lane(t.bcb[i], 0) | lane(t.gcb[i], 1);
+            l.cr[i] = lane(t.gcr[i], 1) | lane(t.rcr[i], 2);
+        }
+        return l;
+    }();
+    return tables;
+}
+
+// Two pixels from Y0, Y1 and one chroma pair.
+struct YuvPairWriter {
+    const LaneTables& l = laneTables();
+    inline void operator()(unsigned y0, unsigned y1, unsigned cb, unsigned cr, uint32_t* out) const {
+        __m128i chroma = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&l.cb[cb])),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&l.cr[cr])));
+        chroma = _mm_unpacklo_epi64(chroma, chroma);
+        const __m128i luma = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&l.y[y0])),
+                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&l.y[y1])));
+        const __m128i sum = _mm_add_epi16(luma, chroma);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(sum, sum));
+    }
+};
+#else
 constexpr int kClampBias = 512; // Y + table term lies in -226..480
 
 // Clamp tables that place the clamped component at its byte of the output pixel (blue byte 0, green
@@ -57,25 +118,6 @@ const FastTables& fastTables() {
     return tables;
 }
 
-// The display pixel of RGB565 bytes (a, b): decode, to YCbCr and back through CYUV and CRGB.
-const std::array<uint32_t, 65536>& rgb565Table() {
-    static const auto table = [] {
-        auto t = std::make_unique<std::array<uint32_t, 65536>>();
-        for (unsigned v = 0; v < 65536; ++v) {
-            CRGB rgb;
-            rgb.SetFrom565(static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8));
-            const CYUV yuv(rgb);
-            uint8_t r = 0, g = 0, b = 0;
-            CRGB().YuvToRgb(yuv.Y, yuv.U, yuv.V, &r, &g, &b);
-            (*t)[v] = static_cast<uint32_t>(b) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(r) << 16);
-        }
-        return t;
-    }();
-    return *table;
-}
-
-inline uint32_t greyPixel(unsigned y) { return (y & 0xFFu) * 0x010101u; }
-
 // Two pixels from Y0, Y1 and one chroma pair.
 struct YuvPairWriter {
     const FastTables& f = fastTables();
@@ -91,6 +133,7 @@ struct YuvPairWriter {
                  f.blue[static_cast<std::size_t>(static_cast<int>(y1) + bc)];
     }
 };
+#endif
 
 // Runs pair(stepBytes, out2) over the frame: two output pixels per step. Whole steps inside the data
 // run straight from the frame; a last partial step is read from a zero-padded copy; output ends at
@@ -172,20 +215,34 @@ std::size_t convertGrey(const ConvertSettings& c, const unsigned char* data, std
     });
 }
 
+// Top 8 bits of a 10-, 12-, 14- or 16-bit sample in a 16-bit word of the given byte order.
+template <unsigned HiShift, std::size_t Hi>
+std::size_t convertRawWordsFixed(const unsigned char* data, std::size_t size, uint32_t* out, std::size_t pixels,
+                                 std::size_t step) {
+    constexpr std::size_t Lo = 1 - Hi;
+    auto top = [](const unsigned char* w) -> unsigned {
+        if constexpr (HiShift == 0) return w[Hi];
+        else return (static_cast<unsigned>(w[Hi]) << HiShift) + (w[Lo] >> (8 - HiShift));
+    };
+    return forEachStep(data, size, step, out, pixels, [&](const unsigned char* s, uint32_t* o) {
+        o[0] = greyPixel(top(s));
+        o[1] = greyPixel(top(s + 2));
+    });
+}
+
 std::size_t convertRawWords(const ConvertSettings& c, const unsigned char* data, std::size_t size, uint32_t* out,
                             std::size_t pixels, std::size_t step) {
-    // Top 8 bits of a 10-, 12-, 14- or 16-bit sample in a 16-bit word of the given byte order.
-    const unsigned hiShift = c.pictureType == 6 ? 6 : c.pictureType == 7 ? 4 : c.pictureType == 10 ? 2 : 0;
-    const unsigned loShift = 8 - hiShift;
     const bool little = c.endian == 1;
-    const std::size_t hi = little ? 1 : 0;
-    const std::size_t lo = little ? 0 : 1;
-    return forEachStep(data, size, step, out, pixels, [&](const unsigned char* s, uint32_t* o) {
-        const unsigned y0 = hiShift == 0 ? s[hi] : ((s[hi] << hiShift) + (s[lo] >> loShift));
-        const unsigned y1 = hiShift == 0 ? s[hi + 2] : ((s[hi + 2] << hiShift) + (s[lo + 2] >> loShift));
-        o[0] = greyPixel(y0);
-        o[1] = greyPixel(y1);
-    });
+    switch (c.pictureType) {
+    case 6: return little ? convertRawWordsFixed<6, 1>(data, size, out, pixels, step)
+                          : convertRawWordsFixed<6, 0>(data, size, out, pixels, step);
+    case 7: return little ? convertRawWordsFixed<4, 1>(data, size, out, pixels, step)
+                          : convertRawWordsFixed<4, 0>(data, size, out, pixels, step);
+    case 10: return little ? convertRawWordsFixed<2, 1>(data, size, out, pixels, step)
+                           : convertRawWordsFixed<2, 0>(data, size, out, pixels, step);
+    default: return little ? convertRawWordsFixed<0, 1>(data, size, out, pixels, step)
+                           : convertRawWordsFixed<0, 0>(data, size, out, pixels, step);
+    }
 }
 
 template <std::size_t Step, std::size_t OY0, std::size_t OY1, std::size_t OCb, std::size_t OCr>

@@ -83,12 +83,6 @@ std::string oneLine(std::string_view text) {
     return out;
 }
 
-// Where a section lies in the lines: its header line and one past its last line.
-struct SectionSpan {
-    std::size_t header;
-    std::size_t end;
-};
-
 } // namespace
 
 Profile Profile::fromText(std::string_view text) {
@@ -108,6 +102,18 @@ Profile Profile::fromText(std::string_view text) {
 }
 
 Profile Profile::load(const std::filesystem::path& file, std::error_code& ec) {
+    // Only regular files: opening a FIFO would wait for a writer, and a device may never end.
+    std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (ec)
+        return {};
+    if (std::filesystem::is_directory(status)) {
+        ec = std::make_error_code(std::errc::is_a_directory);
+        return {};
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return {};
+    }
     ReadFile reader;
     ec = reader.open(file);
     if (ec)
@@ -117,7 +123,7 @@ Profile Profile::load(const std::filesystem::path& file, std::error_code& ec) {
         return {};
     }
     std::string text;
-    // size() is 0 for files that are not regular (pipes, devices): read those in pieces, up to the limit.
+    // Read to the end rather than trusting size(): the file may grow or shrink meanwhile.
     std::string chunk(64 * 1024, '\0');
     for (;;) {
         const int64_t n = reader.read(std::as_writable_bytes(std::span(chunk)), ec);
@@ -134,23 +140,52 @@ Profile Profile::load(const std::filesystem::path& file, std::error_code& ec) {
     return fromText(text);
 }
 
-std::optional<std::string> Profile::get(std::string_view section, std::string_view key) const {
-    section = trim(section);
-    key = trim(key);
-    if (key.empty())
-        return std::nullopt;
-    bool inSection = false;
+namespace {
+
+std::string lowerText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = lower(c);
+    return out;
+}
+
+} // namespace
+
+void Profile::buildIndex() const {
+    keyLines_.clear();
+    sectionLines_.clear();
+    SectionLines* current = nullptr; // the first section of its name, or null
+    std::string currentName;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const ParsedLine line = parseLine(lines_[i], i == 0);
         if (line.kind == LineKind::Section) {
-            if (inSection)
-                return std::nullopt; // only the first section of that name is read
-            inSection = equalNoCase(line.name, section);
-        } else if (inSection && line.kind == LineKind::Key && equalNoCase(line.name, key)) {
-            return std::string(unquote(line.value));
+            currentName = lowerText(line.name);
+            const auto [entry, inserted] = sectionLines_.try_emplace(currentName, SectionLines{i, i});
+            current = inserted ? &entry->second : nullptr;
+            continue;
         }
+        if (current == nullptr)
+            continue;
+        if (!trim(lines_[i]).empty())
+            current->lastContent = i;
+        if (line.kind == LineKind::Key && !line.name.empty())
+            keyLines_.try_emplace(currentName + '\n' + lowerText(line.name),
+                                  i); // the first key of a name wins
     }
-    return std::nullopt;
+    indexed_ = true;
+}
+
+std::optional<std::string> Profile::get(std::string_view section, std::string_view key) const {
+    key = trim(key);
+    if (key.empty())
+        return std::nullopt;
+    if (!indexed_)
+        buildIndex();
+    const auto found = keyLines_.find(lowerText(trim(section)) + '\n' + lowerText(key));
+    if (found == keyLines_.end())
+        return std::nullopt;
+    const ParsedLine line = parseLine(lines_[found->second], found->second == 0);
+    return std::string(unquote(line.value));
 }
 
 bool Profile::hasSection(std::string_view section) const {
@@ -166,45 +201,36 @@ bool Profile::hasSection(std::string_view section) const {
 void Profile::set(std::string_view section, std::string_view key, std::string_view value) {
     const std::string sectionName = oneLine(trim(section));
     const std::string keyName = oneLine(trim(key));
-    const std::string cr = crLf_ ? "\r" : "";
-
-    std::optional<SectionSpan> span;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const ParsedLine line = parseLine(lines_[i], i == 0);
-        if (line.kind != LineKind::Section)
-            continue;
-        if (span) {
-            span->end = i;
-            break;
-        }
-        if (equalNoCase(line.name, sectionName))
-            span = SectionSpan{i, lines_.size()};
-    }
-
     const std::string newValue = oneLine(value);
-    if (!span) {
+    const std::string cr = crLf_ ? "\r" : "";
+    if (!indexed_)
+        buildIndex();
+
+    const auto foundSection = sectionLines_.find(lowerText(sectionName));
+    if (foundSection == sectionLines_.end()) {
         lines_.push_back("[" + sectionName + "]" + cr);
         lines_.push_back(keyName + "=" + newValue + cr);
+        indexed_ = false;
         return;
     }
 
-    std::size_t lastContent = span->header;
-    for (std::size_t i = span->header + 1; i < span->end; ++i) {
+    if (const auto foundKey = keyLines_.find(lowerText(sectionName) + '\n' + lowerText(keyName));
+        foundKey != keyLines_.end()) {
+        // Keep the key as the file spells it, and the line's own ending and leading byte-order mark. No
+        // line moves, so the index stays valid.
+        const std::size_t i = foundKey->second;
         const ParsedLine line = parseLine(lines_[i], i == 0);
-        if (line.kind == LineKind::Key && equalNoCase(line.name, keyName)) {
-            // Keep the key as the file spells it, and the line's own ending and leading byte-order mark.
-            std::string replaced(i == 0 && lines_[i].starts_with(kUtf8Bom) ? kUtf8Bom : std::string_view{});
-            replaced += std::string(line.name) + "=" + newValue + (lines_[i].ends_with('\r') ? "\r" : "");
-            lines_[i] = std::move(replaced);
-            return;
-        }
-        if (!trim(lines_[i]).empty())
-            lastContent = i;
+        std::string replaced(i == 0 && lines_[i].starts_with(kUtf8Bom) ? kUtf8Bom : std::string_view{});
+        replaced += std::string(line.name) + "=" + newValue + (lines_[i].ends_with('\r') ? "\r" : "");
+        lines_[i] = std::move(replaced);
+        return;
     }
+
     // A new key goes after the section's last non-blank line, so blank separator lines stay in front of
     // the next section.
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastContent + 1),
-                  keyName + "=" + newValue + cr);
+    const std::size_t at = foundSection->second.lastContent + 1;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), keyName + "=" + newValue + cr);
+    indexed_ = false;
 }
 
 std::string Profile::text() const {

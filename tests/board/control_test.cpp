@@ -227,6 +227,29 @@ TEST_F(ControlFixture, SeveralFramesLandOnMiBBoundaries) {
               kTQXParameterIncorrect);
 }
 
+TEST_F(ControlFixture, OfflinePictureFunctions) {
+    openBoard("OO03");
+    std::vector<uint8_t> buffer(20 + 64, 0x33);
+    ASSERT_EQ(TQXUSB30_OfflinePictureSendEx(0, buffer.data(), 84, 1, 0x00200000, 0, 1), kTQXSuccess);
+    const auto sent = script->writesTo(kRegOutPipe);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].length, 84u);
+    const auto words = wordsOf(sent[0].bytes);
+    EXPECT_EQ(std::vector<uint32_t>(words.begin(), words.begin() + 5),
+              (std::vector<uint32_t>{0x40010000, 0x10000040, 0x98200000, 0, 0x20000000}));
+    EXPECT_EQ(TQXUSB30_OfflinePictureSendEx(0, buffer.data(), 84, 0, 0, 0, 1), kTQXParameterIncorrect);
+
+    struct Case {
+        uint32_t length;
+        uint32_t address;
+        uint32_t result;
+    };
+    for (const Case c : {Case{64, 0, kTQXSuccess}, Case{65, 0, kTQXParameterIncorrect},
+                         Case{64, 0x0FFFFF80, kTQXSuccess}, Case{128, 0x0FFFFF80, kTQXParameterIncorrect}})
+        EXPECT_EQ(TQXUSB30_OfflinePictureSend(0, buffer.data(), c.length, 1, c.address, 0, 1), c.result)
+            << c.length << " at " << c.address;
+}
+
 TEST_F(ControlFixture, SendFramesProgramsTheCountAndSendsFromTheSlotsInPlace) {
     openBoard("OO03");
     constexpr uint32_t kStride = 0x100000;

@@ -250,3 +250,31 @@ TEST(Build, StopsAtTheEndOfTheBuffer) {
         EXPECT_EQ(lit, c.pixelsSet) << c.name << " (buffer of " << pixels << " pixels)";
     }
 }
+
+// The fast 4:2:2 path against CRGB::YuvToRgb for every (Y, Cr) and Cb across its range (every blue
+// and red term is met; green, their sum, at 52 Cb values).
+TEST(Build, YCbCrMatchesYuvToRgb) {
+    Converter conv({0});
+    CRGB reference;
+    for (int cb = 0; cb < 256; cb = cb == 255 ? 256 : std::min(cb + 5, 255)) {
+        Bytes frame;
+        frame.reserve(256 * 128 * 4);
+        for (int cr = 0; cr < 256; ++cr) {
+            for (int y = 0; y < 256; y += 2) {
+                frame.insert(frame.end(), {static_cast<unsigned char>(y), static_cast<unsigned char>(cb),
+                                           static_cast<unsigned char>(y + 1), static_cast<unsigned char>(cr)});
+            }
+        }
+        ASSERT_EQ(conv.build(frame, 256, 256), 1);
+        const unsigned char* out = conv.view.GetBuffer();
+        for (std::size_t i = 0; i < 256 * 256; ++i) {
+            const int cr = static_cast<int>(i / 256);
+            const int y = static_cast<int>(i % 256);
+            uint8_t r, g, b;
+            reference.YuvToRgb(y, cb, cr, &r, &g, &b);
+            if (out[4 * i] != b || out[4 * i + 1] != g || out[4 * i + 2] != r || out[4 * i + 3] != 0) {
+                FAIL() << "Y " << y << " Cb " << cb << " Cr " << cr;
+            }
+        }
+    }
+}

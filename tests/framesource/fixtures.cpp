@@ -63,12 +63,13 @@ uint32_t fourccOf(const char* four) {
 
 namespace {
 
+// Byte by byte: GCC 12 mistakes a 4-byte insert into an empty vector for an overflow.
 void put32(Bytes& b, uint32_t v) {
-    unsigned char w[4];
-    writeU32le(w, v);
-    b.insert(b.end(), w, w + 4);
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
-void putId(Bytes& b, const char* four) { b.insert(b.end(), four, four + 4); }
+void putId(Bytes& b, const char* four) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(four[i]));
+}
 
 Bytes chunk(const char* id, const Bytes& data) {
     Bytes b;

@@ -136,7 +136,7 @@ TEST(AviFile, HandlersDecideFormatAndFrameSize) {
         {"YUY2", 0, 3, 4 * 2 * 2},
         {"UYVY", 0, 0, 4 * 2 * 2},
         {"DIB ", 0, 13, 4 * 2 * 3},
-        {std::string("\0\0\0\0", 4).c_str(), 0, 13, 4 * 2 * 3},
+        {"\0\0\0\0", 0, 13, 4 * 2 * 3},
         {"ffds", 0, 13, 4 * 2 * 3},
     };
     for (const Case& c : cases) {
@@ -417,4 +417,17 @@ TEST(FrameFile, FrameLargerThanTheFileButHeaderFitsHasNoFrames) {
     EXPECT_EQ(a.result, 1);
     EXPECT_EQ(a.reader.GetFrameCount(), 0);
     EXPECT_EQ(a.reader.SeekLast(), 0);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{
+                                "The file (120 bytes) is shorter than one frame record of 140 bytes; the file has no frames"});
+}
+
+TEST(AviFile, WithoutFrameChunksHasNoFrames) {
+    TempDir dir;
+    RecordingSink sink;
+    AviSpec spec; // a header, an empty "movi" list
+    writeFile(dir.file("a.avi"), aviFile(spec));
+    Attached a(dir.file("a.avi"), 3, sink);
+    EXPECT_EQ(a.result, 1);
+    EXPECT_EQ(a.reader.GetFrameCount(), 0);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"The AVI file holds no video frames"});
 }

@@ -120,6 +120,8 @@ TEST(ProfileFile, UnreadableFileReadsAsMissing) {
     TempDir dir;
     EXPECT_EQ(getProfileString(dir.path(), "S", "K", "def", 64), "def"); // a folder
     EXPECT_EQ(getProfileInt(dir / "absent.ini", "S", "K", 77), 77);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0); // must not wait for a writer
+    EXPECT_EQ(getProfileString(dir / "fifo", "S", "K", "def", 64), "def");
     std::error_code ec;
     Profile::load(dir / "absent.ini", ec);
     EXPECT_EQ(ec, std::errc::no_such_file_or_directory);

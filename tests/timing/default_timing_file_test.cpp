@@ -54,45 +54,43 @@ TEST(DefaultTimingFile, EveryTableEntryLocksAtItsFrequencyUnderTheClockModel) {
     std::error_code ec;
     const platform::Profile profile = platform::Profile::load(kDefaultFile, ec);
     ASSERT_FALSE(ec);
-    struct Table {
-        ClockTable table;
-        const SynthesiserLimits& limits;
-        int minimumEntries;
-    };
-    const Table tables[] = {{ClockTable::Vclk, kVclkSynthesiser, 5},
-                            {ClockTable::Vclkm, kVclkmSynthesiser, 5},
-                            {ClockTable::Txclk, kTxclkSynthesiser, 5}};
-    for (const auto& t : tables) {
+    for (const ClockTable table : {ClockTable::Vclk, ClockTable::Vclkm, ClockTable::Txclk}) {
         int count = 0;
         double previous = 0.0;
         for (; count < kMaxClockTableEntries; ++count) {
-            const double freq = clockTableEntry(&profile, t.table, count);
+            const double freq = clockTableEntry(&profile, table, count);
             if (freq == 0.0)
                 break;
-            const std::string name = std::string(clockTableName(t.table)) + std::to_string(count);
+            const std::string name = std::string(clockTableName(table)) + std::to_string(count);
             EXPECT_GT(freq, previous) << name << ": entries ascend, each clock once";
             previous = freq;
 
             // The entry's own register text, complete, and found by the lookup the board library does.
             SynthesiserSetting p{-1, -1, -1, -1, -1};
-            EXPECT_EQ(lookupClockRegisters(&profile, t.table, freq, p.data()), 0) << name;
+            EXPECT_EQ(lookupClockRegisters(&profile, table, freq, p.data()), 0) << name;
             for (const int v : p)
                 EXPECT_NE(v, -1) << name;
-            EXPECT_TRUE(synthesiserLocks(p, t.limits)) << name;
+            EXPECT_TRUE(fitsRegisters(table, p)) << name;
+            EXPECT_TRUE(keepsDesignRules(table, p)) << name;
+            EXPECT_TRUE(synthesiserLocks(synthesiserFrequency(table, p))) << name;
             // Exact within the rounding of the double evaluation.
-            EXPECT_NEAR(synthesiserFrequency(p), freq, freq * 1e-12) << name;
+            EXPECT_NEAR(tableFrequency(table, p), freq, freq * 1e-12) << name;
         }
-        EXPECT_GE(count, t.minimumEntries) << clockTableName(t.table);
+        EXPECT_GE(count, 5) << clockTableName(table);
     }
 
-    // The pixel clocks the suite names are offered, and the default register text never locks.
+    // The common pixel clocks are in both pixel-clock tables.
     for (const double common : {25.175, 27.0, 54.0, 74.25, 148.5}) {
         EXPECT_EQ(lookupClockRegisters(&profile, ClockTable::Vclk, common, nullptr), 0) << common;
         EXPECT_EQ(lookupClockRegisters(&profile, ClockTable::Vclkm, common, nullptr), 0) << common;
     }
+    // The register text for a clock missing from the tables is a TQX-03 setting (about 5.52 MHz); on the
+    // other boards its zero divider gives no clock.
     const SynthesiserSetting fallback{53, 24, 1, 0, 8};
-    EXPECT_FALSE(synthesiserLocks(fallback, kVclkSynthesiser));
-    EXPECT_FALSE(synthesiserLocks(fallback, kVclkmSynthesiser));
+    EXPECT_NEAR(synthesiserFrequency(ClockTable::Vclk, fallback), 20.0 * 53 / 24 / 8, 1e-12);
+    EXPECT_TRUE(synthesiserLocks(synthesiserFrequency(ClockTable::Vclk, fallback)));
+    EXPECT_FALSE(synthesiserLocks(synthesiserFrequency(ClockTable::Vclkm, fallback)));
+    EXPECT_FALSE(synthesiserLocks(synthesiserFrequency(ClockTable::Txclk, fallback)));
 }
 
 } // namespace

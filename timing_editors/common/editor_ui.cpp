@@ -6,7 +6,8 @@
 
 namespace tqx::editors {
 
-void QtEditorUi::message(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+void QtEditorUi::message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                         const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.exec();
 }
@@ -20,6 +21,8 @@ QString QtEditorUi::openFileName(QWidget* parent, const QString& title, const QS
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
-int QtEditorUi::exec(QDialog& dialog) { return dialog.exec(); }
+int QtEditorUi::exec(QDialog& dialog) {
+    return dialog.exec();
+}
 
 } // namespace tqx::editors

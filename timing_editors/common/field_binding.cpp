@@ -46,7 +46,8 @@ void BindingSet::hex(QLineEdit* edit, IntField field) {
 void BindingSet::index(QComboBox* list, IntField field, NoSelection none, int firstWhenAbove) {
     bindings_.push_back({[=](const sTQXSettingInfo2& info) {
                              const int32_t value = info.*field;
-                             selectItemByIndex(list, firstWhenAbove >= 0 && value >= firstWhenAbove ? 0 : value);
+                             selectItemByIndex(list,
+                                               firstWhenAbove >= 0 && value >= firstWhenAbove ? 0 : value);
                          },
                          [=](sTQXSettingInfo2& info) {
                              const int selected = list->currentIndex();
@@ -99,7 +100,9 @@ void BindingSet::extSync(QComboBox* mode, QComboBox* polarity, QComboBox* stretc
                              selectItemByIndex(stretch, (value >> 8) & 3);
                          },
                          [=](sTQXSettingInfo2& info) {
-                             const auto part = [](const QComboBox* list) { return std::max(list->currentIndex(), 0); };
+                             const auto part = [](const QComboBox* list) {
+                                 return std::max(list->currentIndex(), 0);
+                             };
                              info.*field = part(mode) + part(polarity) * 16 + part(stretch) * 256;
                          }});
 }
@@ -120,7 +123,9 @@ void BindingSet::mapped(QComboBox* list, IntField field, std::vector<int32_t> it
                          }});
 }
 
-void BindingSet::custom(FieldBinding binding) { bindings_.push_back(std::move(binding)); }
+void BindingSet::custom(FieldBinding binding) {
+    bindings_.push_back(std::move(binding));
+}
 
 void BindingSet::showAll(const sTQXSettingInfo2& info) const {
     for (const FieldBinding& binding : bindings_) {

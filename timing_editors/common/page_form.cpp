@@ -98,7 +98,9 @@ void FormGroup::EditPair(int idA, const QString& labelA, int idB, const QString&
     *b = editB;
 }
 
-QStringList polarityItems() { return {QStringLiteral("Low Active"), QStringLiteral("High Active")}; }
+QStringList polarityItems() {
+    return {QStringLiteral("Low Active"), QStringLiteral("High Active")};
+}
 
 QStringList dckModeItems() {
     return {QStringLiteral("SDR_MODE0(pos edge)"), QStringLiteral("SDR_MODE1(neg edge)"),
@@ -107,20 +109,24 @@ QStringList dckModeItems() {
 }
 
 QStringList byteSwapItems(bool rwp01) {
-    return {QStringLiteral("D3,D2,D1,D0"), rwp01 ? QStringLiteral("D2,D3,D1,D0") : QStringLiteral("D2,D3,D0,D1"),
+    return {QStringLiteral("D3,D2,D1,D0"),
+            rwp01 ? QStringLiteral("D2,D3,D1,D0") : QStringLiteral("D2,D3,D0,D1"),
             QStringLiteral("D1,D0,D3,D2"), QStringLiteral("D0,D1,D2,D3")};
 }
 
 QStringList extSyncModeItems() {
-    return {QStringLiteral("Invalid"), QStringLiteral("Start"), QStringLiteral("Frame"), QStringLiteral("Start/Stop")};
+    return {QStringLiteral("Invalid"), QStringLiteral("Start"), QStringLiteral("Frame"),
+            QStringLiteral("Start/Stop")};
 }
 
 QStringList extSyncPolarityItems() {
-    return {QStringLiteral("H Level"), QStringLiteral("L Level"), QStringLiteral("Pos Edge"), QStringLiteral("Neg Edge")};
+    return {QStringLiteral("H Level"), QStringLiteral("L Level"), QStringLiteral("Pos Edge"),
+            QStringLiteral("Neg Edge")};
 }
 
 QStringList extSyncStretchItems() {
-    return {QStringLiteral("None"), QStringLiteral("Line"), QStringLiteral("Frame"), QStringLiteral("Line+Frame")};
+    return {QStringLiteral("None"), QStringLiteral("Line"), QStringLiteral("Frame"),
+            QStringLiteral("Line+Frame")};
 }
 
 } // namespace tqx::editors

@@ -5,7 +5,9 @@
 
 namespace tqx::editors {
 
-QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+QByteArray nativePath(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 TabDialog::TabDialog(const EditorContext& context, QWidget* parent) : QWidget(parent), context_(context) {}
 

@@ -4,12 +4,14 @@
 #include <QByteArray>
 
 #include <cctype>
-#include <cstdlib>
 #include <cerrno>
+#include <cstdlib>
 
 namespace tqx::editors {
 
-QString formatDecimal(int32_t value) { return QString::number(value); }
+QString formatDecimal(int32_t value) {
+    return QString::number(value);
+}
 
 int32_t parseDecimal(const QString& text) {
     const QByteArray bytes = text.trimmed().toLatin1();
@@ -46,13 +48,16 @@ int32_t parseHex(const QString& text) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) {
             return 0;
         }
-        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::toupper(c) - 'A' + 10);
+        const int digit =
+            std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::toupper(c) - 'A' + 10);
         value = value * 16U + static_cast<uint32_t>(digit);
     }
     return static_cast<int32_t>(value);
 }
 
-QString formatReal(const char* format, double value) { return QString::asprintf(format, value); }
+QString formatReal(const char* format, double value) {
+    return QString::asprintf(format, value);
+}
 
 namespace {
 

@@ -50,10 +50,10 @@ CTimerDlg::CTimerDlg(const EditorProfile& profile, EditorContext& context, QWidg
     applyButton_->setDefault(true); // Enter anywhere in the dialog applies
 
     sTQXSettingInfo2* info = context.helper->GetSettingInfo();
-    for (const TabSpec& spec : profile.tabs) {
-        TabDialog* page = spec.make(context_);
+    for (const TabEntry& entry : profile.tabs) {
+        TabDialog* page = entry.make(context_);
         pages_.push_back(page);
-        tabs_->addTab(page, spec.label);
+        tabs_->addTab(page, entry.label);
     }
     for (TabDialog* page : pages_) {
         page->SetSettingInfo(info);
@@ -87,7 +87,9 @@ TabDialog* CTimerDlg::Page(int index) const {
     return index >= 0 && index < PageCount() ? pages_[static_cast<size_t>(index)] : nullptr;
 }
 
-TabDialog* CTimerDlg::CurrentPage() const { return Page(tabs_->currentIndex()); }
+TabDialog* CTimerDlg::CurrentPage() const {
+    return Page(tabs_->currentIndex());
+}
 
 QPushButton* CTimerDlg::Button(int id) const {
     switch (id) {
@@ -115,8 +117,9 @@ void CTimerDlg::OnApply() {
     }
     info->TAB = tabs_->currentIndex();
     if (context_.helper->SaveFile(nativePath(context_.timingFile).constData()) != 0) {
-        context_.ui->message(this, QMessageBox::Critical, context_.messageCaption,
-                             QStringLiteral("Error: Setting File Save Failed\n[%1]").arg(context_.timingFile));
+        context_.ui->message(
+            this, QMessageBox::Critical, context_.messageCaption,
+            QStringLiteral("Error: Setting File Save Failed\n[%1]").arg(context_.timingFile));
         return;
     }
     accept();

@@ -13,7 +13,8 @@ namespace tqx::editors {
 
 TimingBlock::TimingBlock(TabDialog* page, BindingSet& bindings)
     : page_(page), active_(page, QStringLiteral("Active Video Setting")),
-      output_(page, QStringLiteral("Output information")), timing_(page, QStringLiteral("Video Timing Setting")) {
+      output_(page, QStringLiteral("Output information")),
+      timing_(page, QStringLiteral("Video Timing Setting")) {
     using S = sTQXSettingInfo2;
     const QString pclk = QStringLiteral("PCLK");
     const QString repeat = QStringLiteral("Repeat");
@@ -32,10 +33,11 @@ TimingBlock::TimingBlock(TabDialog* page, BindingSet& bindings)
         bool repeats;
     };
     const Row rows[] = {
-        {IDC_VSSP, "VSSP", &S::VSSP, false}, {IDC_VSPP, "VSPP", &S::VSPP, false}, {IDC_HSSP, "HSSP", &S::HSSP, false},
-        {IDC_HSPP, "HSPP", &S::HSPP, false}, {IDC_HSIP, "HSIP", &S::HSIP, false}, {IDC_HSPR, "HSPR", &S::HSPR, true},
-        {IDC_DESP, "DESP", &S::DESP, false}, {IDC_DEPP, "DEPP", &S::DEPP, false}, {IDC_DEIP, "DEIP", &S::DEIP, false},
-        {IDC_DEPR, "DEPR", &S::DEPR, true},
+        {IDC_VSSP, "VSSP", &S::VSSP, false}, {IDC_VSPP, "VSPP", &S::VSPP, false},
+        {IDC_HSSP, "HSSP", &S::HSSP, false}, {IDC_HSPP, "HSPP", &S::HSPP, false},
+        {IDC_HSIP, "HSIP", &S::HSIP, false}, {IDC_HSPR, "HSPR", &S::HSPR, true},
+        {IDC_DESP, "DESP", &S::DESP, false}, {IDC_DEPP, "DEPP", &S::DEPP, false},
+        {IDC_DEIP, "DEIP", &S::DEIP, false}, {IDC_DEPR, "DEPR", &S::DEPR, true},
     };
     for (const Row& row : rows) {
         QLineEdit* edit = timing_.Edit(row.id, QString::fromLatin1(row.label), row.repeats ? repeat : pclk);
@@ -53,7 +55,8 @@ TimingBlock::TimingBlock(TabDialog* page, BindingSet& bindings)
 void TimingBlock::ConnectRecalc(const std::function<void()>& recalc) {
     for (const int id : {IDC_WIDTH, IDC_HEIGHT, IDC_VSSP, IDC_VSPP, IDC_HSSP, IDC_HSPP, IDC_HSIP, IDC_HSPR,
                          IDC_DESP, IDC_DEIP}) {
-        QObject::connect(page_->ControlAs<QLineEdit>(id), &QLineEdit::textChanged, page_, [recalc] { recalc(); });
+        QObject::connect(page_->ControlAs<QLineEdit>(id), &QLineEdit::textChanged, page_,
+                         [recalc] { recalc(); });
     }
     QObject::connect(depp_, &QLineEdit::textChanged, page_, [this, recalc] {
         recalc();
@@ -80,13 +83,17 @@ void TimingBlock::ShowOutput(int32_t frameWidth, int32_t frameHeight, double fps
     fps_->setText(formatReal("%.3f", fps));
 }
 
-double TimingBlock::FpsText() const { return parseReal(fps_->text()); }
+double TimingBlock::FpsText() const {
+    return parseReal(fps_->text());
+}
 
 FormGroup addExtSyncGroup(TabDialog* page, BindingSet& bindings) {
     FormGroup group(page, QStringLiteral("External Sync Mode"));
     QComboBox* mode = group.List(TimingBlock::IDC_EXT_MODE, QStringLiteral("Mode:"), extSyncModeItems());
-    QComboBox* polarity = group.List(TimingBlock::IDC_EXT_POLARITY, QStringLiteral("Polarity:"), extSyncPolarityItems());
-    QComboBox* stretch = group.List(TimingBlock::IDC_EXT_STRETCH, QStringLiteral("Stretch:"), extSyncStretchItems());
+    QComboBox* polarity =
+        group.List(TimingBlock::IDC_EXT_POLARITY, QStringLiteral("Polarity:"), extSyncPolarityItems());
+    QComboBox* stretch =
+        group.List(TimingBlock::IDC_EXT_STRETCH, QStringLiteral("Stretch:"), extSyncStretchItems());
     bindings.extSync(mode, polarity, stretch, &sTQXSettingInfo2::ExtSyncMode);
     return group;
 }

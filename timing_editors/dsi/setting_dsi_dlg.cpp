@@ -36,7 +36,8 @@ int pixelFormatItemOnRefresh(int32_t value) {
     }
 }
 
-SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, QWidget* parent) : TabDialog(context, parent) {
+SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, QWidget* parent)
+    : TabDialog(context, parent) {
     using S = sTQXSettingInfo2;
     auto* grid = new QGridLayout(this);
 
@@ -61,17 +62,20 @@ SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, QWidget* pare
     rate_ = link.List(IDC_RATE, QStringLiteral("MIPI CLK Rate:"), {}, QStringLiteral("Mbps"));
     bindings_.realText(rate_, &S::MIPIDataRate, "%.3f", 800.0);
     // The pixel clock is not chosen: it follows the lane rate just stored.
-    bindings_.custom({[](const sTQXSettingInfo2&) {},
-                      [](sTQXSettingInfo2& info) { info.SysClock = info.MIPIDataRate * kByteClockPerLaneRate; }});
-    bindings_.index(link.List(IDC_LANE_COUNT, QStringLiteral("Lane Count:"),
-                              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
-                              QStringLiteral("Lane")),
-                    &S::MIPILaneCount, NoSelection::MinusOne);
-    bindings_.index(link.List(IDC_VIRTUAL_CHANNEL, QStringLiteral("VC:"),
-                              {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
-                    &S::VirtualChannel, NoSelection::MinusOne);
-    bindings_.check(link.Check(IDC_CONTINUOUS_CLOCK, QStringLiteral("Continuous Clock")), &S::MIPIContinuousClock, 1,
-                    false, true);
+    bindings_.custom(
+        {[](const sTQXSettingInfo2&) {},
+         [](sTQXSettingInfo2& info) { info.SysClock = info.MIPIDataRate * kByteClockPerLaneRate; }});
+    bindings_.index(
+        link.List(IDC_LANE_COUNT, QStringLiteral("Lane Count:"),
+                  {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+                  QStringLiteral("Lane")),
+        &S::MIPILaneCount, NoSelection::MinusOne);
+    bindings_.index(
+        link.List(IDC_VIRTUAL_CHANNEL, QStringLiteral("VC:"),
+                  {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
+        &S::VirtualChannel, NoSelection::MinusOne);
+    bindings_.check(link.Check(IDC_CONTINUOUS_CLOCK, QStringLiteral("Continuous Clock")),
+                    &S::MIPIContinuousClock, 1, false, true);
     blankingPacket_ = link.Check(IDC_BLANKING_PACKET, QStringLiteral("Blanking Packet"));
     QCheckBox* embeddedLine = link.Check(IDC_EMBEDDED_LINE, QStringLiteral("Embedded Line"));
     QCheckBox* eotp = link.Check(IDC_EOTP, QStringLiteral("EoTp"));

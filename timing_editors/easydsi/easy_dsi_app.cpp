@@ -18,7 +18,8 @@ int runEasyDsi(const QStringList& arguments, const QString& programDir, EditorUi
     const QString caption = QStringLiteral("EasyDsiTimer");
     const QString file = timingFileArgument(arguments, programDir);
     if (!QFileInfo(file).isFile()) {
-        ui.message(nullptr, QMessageBox::Warning, caption, QStringLiteral("File does not exist.\n[%1]").arg(file));
+        ui.message(nullptr, QMessageBox::Warning, caption,
+                   QStringLiteral("File does not exist.\n[%1]").arg(file));
         return -1;
     }
     HelperPtr helper(CreateTQXControlHelper());
@@ -39,7 +40,8 @@ int runEasyDsi(const QStringList& arguments, const QString& programDir, EditorUi
     }
     applyDsiTiming(dialog.Request(), dialog.Timing(), *info);
     if (helper->SaveFile(nativePath(file).constData()) != 0) {
-        ui.message(nullptr, QMessageBox::Critical, caption, QStringLiteral("Error: Setting File Save Failed\n[%1]").arg(file));
+        ui.message(nullptr, QMessageBox::Critical, caption,
+                   QStringLiteral("Error: Setting File Save Failed\n[%1]").arg(file));
         return -1;
     }
     return 0;

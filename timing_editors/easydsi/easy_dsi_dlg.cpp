@@ -19,7 +19,8 @@ namespace {
 const QString kCaption = QStringLiteral("EasyDsiTimer");
 }
 
-EasyDsiTimerDlg::EasyDsiTimerDlg(EditorUi& ui, std::vector<double> rates, const DsiRequest& initial, QWidget* parent)
+EasyDsiTimerDlg::EasyDsiTimerDlg(EditorUi& ui, std::vector<double> rates, const DsiRequest& initial,
+                                 QWidget* parent)
     : QDialog(parent), ui_(ui), rates_(std::move(rates)), request_(initial), width_(new QLineEdit(this)),
       height_(new QLineEdit(this)), frameRate_(new QLineEdit(this)), lanes_(new QComboBox(this)),
       pixelFormat_(new QComboBox(this)), hBlank_(new QLineEdit(this)), vBlank_(new QLineEdit(this)),
@@ -74,8 +75,9 @@ EasyDsiTimerDlg::EasyDsiTimerDlg(EditorUi& ui, std::vector<double> rates, const 
 }
 
 bool EasyDsiTimerDlg::ReadControls(DsiRequest& request) const {
-    if (!isDecimalText(width_->text()) || !isDecimalText(height_->text()) || !isRealText(frameRate_->text()) ||
-        !isDecimalText(hBlank_->text()) || !isDecimalText(vBlank_->text())) {
+    if (!isDecimalText(width_->text()) || !isDecimalText(height_->text()) ||
+        !isRealText(frameRate_->text()) || !isDecimalText(hBlank_->text()) ||
+        !isDecimalText(vBlank_->text())) {
         return false;
     }
     request.width = parseDecimal(width_->text());
@@ -110,8 +112,10 @@ void EasyDsiTimerDlg::UpdatePreview() {
 void EasyDsiTimerDlg::accept() {
     int32_t integer = 0;
     double real = 0.0;
-    if (!readIntegerEdit(this, ui_, kCaption, width_, integer) || !readIntegerEdit(this, ui_, kCaption, height_, integer) ||
-        !readRealEdit(this, ui_, kCaption, frameRate_, real) || !readIntegerEdit(this, ui_, kCaption, hBlank_, integer) ||
+    if (!readIntegerEdit(this, ui_, kCaption, width_, integer) ||
+        !readIntegerEdit(this, ui_, kCaption, height_, integer) ||
+        !readRealEdit(this, ui_, kCaption, frameRate_, real) ||
+        !readIntegerEdit(this, ui_, kCaption, hBlank_, integer) ||
         !readIntegerEdit(this, ui_, kCaption, vBlank_, integer)) {
         return;
     }

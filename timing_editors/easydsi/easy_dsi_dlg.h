@@ -21,7 +21,8 @@ namespace tqx::editors::easydsi {
 class EasyDsiTimerDlg : public QDialog {
     Q_OBJECT
 public:
-    EasyDsiTimerDlg(EditorUi& ui, std::vector<double> rates, const DsiRequest& initial, QWidget* parent = nullptr);
+    EasyDsiTimerDlg(EditorUi& ui, std::vector<double> rates, const DsiRequest& initial,
+                    QWidget* parent = nullptr);
 
     // The accepted request and its timing (valid after the dialog was accepted).
     const DsiRequest& Request() const { return request_; }

@@ -10,10 +10,14 @@ namespace tqx::editors::easydsi {
 namespace {
 constexpr int64_t kMaxClocks = std::numeric_limits<int32_t>::max();
 
-int64_t ceilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
+int64_t ceilDiv(int64_t a, int64_t b) {
+    return (a + b - 1) / b;
+}
 } // namespace
 
-int bytesPerPixel(bool rgb888) { return rgb888 ? 3 : 2; }
+int bytesPerPixel(bool rgb888) {
+    return rgb888 ? 3 : 2;
+}
 
 QString checkRequest(const DsiRequest& r) {
     if (r.width < 1 || r.width > 16384 || r.height < 1 || r.height > 16384) {
@@ -87,7 +91,8 @@ DsiTiming computeDsiTiming(const DsiRequest& r, std::vector<double> rates) {
         return t;
     }
     t.error = rates.empty()
-                  ? QStringLiteral("The timing file has no pixel clock table (VCLKM) to choose a MIPI clock rate from.")
+                  ? QStringLiteral(
+                        "The timing file has no pixel clock table (VCLKM) to choose a MIPI clock rate from.")
                   : QStringLiteral("No MIPI clock rate of the clock table is fast enough for this timing. "
                                    "Use more lanes, a lower frame rate or less blanking.");
     return t;

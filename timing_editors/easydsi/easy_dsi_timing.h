@@ -15,22 +15,22 @@
 namespace tqx::editors::easydsi {
 
 struct DsiRequest {
-    int32_t width = 1920;      // active pixels per line
-    int32_t height = 1080;     // active lines
-    double frameRate = 60.0;   // frames per second
-    int lanes = 4;             // 1 to 4
-    bool rgb888 = true;        // else YCbCr422
-    int32_t hBlank = 280;      // least horizontal blanking, pixels
-    int32_t vBlank = 45;       // least vertical blanking, lines
+    int32_t width = 1920;    // active pixels per line
+    int32_t height = 1080;   // active lines
+    double frameRate = 60.0; // frames per second
+    int lanes = 4;           // 1 to 4
+    bool rgb888 = true;      // else YCbCr422
+    int32_t hBlank = 280;    // least horizontal blanking, pixels
+    int32_t vBlank = 45;     // least vertical blanking, lines
 };
 
 struct DsiTiming {
     bool ok = false;
-    QString error;             // why no timing fits, when not ok
-    double laneRate = 0.0;     // MIPIDataRate, Mbps (an entry of the rate table)
-    double byteClock = 0.0;    // SysClock, MHz
-    int32_t lineClocks = 0;    // clocks per line
-    int32_t frameClocks = 0;   // clocks per frame
+    QString error;           // why no timing fits, when not ok
+    double laneRate = 0.0;   // MIPIDataRate, Mbps (an entry of the rate table)
+    double byteClock = 0.0;  // SysClock, MHz
+    int32_t lineClocks = 0;  // clocks per line
+    int32_t frameClocks = 0; // clocks per frame
     int32_t vssp = 0, vspp = 0, hssp = 0, hspp = 0, hspr = 0, hsip = 0;
     int32_t desp = 0, depp = 0, deip = 0, depr = 0;
 };

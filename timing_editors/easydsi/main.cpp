@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("EasyDsiTimer"));
     QApplication::setApplicationVersion(QStringLiteral(TQX_EDITOR_FILE_VERSION));
     tqx::editors::QtEditorUi ui;
-    return tqx::editors::easydsi::runEasyDsi(QApplication::arguments(), QApplication::applicationDirPath(), ui);
+    return tqx::editors::easydsi::runEasyDsi(QApplication::arguments(), QApplication::applicationDirPath(),
+                                             ui);
 }

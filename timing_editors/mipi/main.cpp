@@ -4,6 +4,6 @@
 #include "tqx/editors/timer_app.h"
 
 int main(int argc, char** argv) {
-    return tqx::editors::runTimerProgram(argc, argv,
-                                         tqx::editors::mipi::makeMipiProfile(QStringLiteral(TQX_EDITOR_FILE_VERSION)));
+    return tqx::editors::runTimerProgram(
+        argc, argv, tqx::editors::mipi::makeMipiProfile(QStringLiteral(TQX_EDITOR_FILE_VERSION)));
 }

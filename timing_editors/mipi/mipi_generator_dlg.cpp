@@ -63,7 +63,8 @@ bool MIPITimingGeneratorDlg::SaveControls() {
     int32_t height = 0;
     int32_t vBlank = 0;
     double frameRate = 0.0;
-    if (!readIntegerEdit(this, ui_, caption_, width_, width) || !readIntegerEdit(this, ui_, caption_, height_, height) ||
+    if (!readIntegerEdit(this, ui_, caption_, width_, width) ||
+        !readIntegerEdit(this, ui_, caption_, height_, height) ||
         !readRealEdit(this, ui_, caption_, frameRate_, frameRate) ||
         !readIntegerEdit(this, ui_, caption_, vBlank_, vBlank)) {
         return false;

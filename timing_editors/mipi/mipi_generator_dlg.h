@@ -20,8 +20,13 @@ class MIPITimingGeneratorDlg : public QDialog {
     Q_OBJECT
 public:
     enum : int {
-        IDD = 131, IDC_WIDTH = 1081, IDC_HEIGHT = 1082, IDC_PIXEL_FORMAT = 1179, IDC_FRAME_RATE = 1084,
-        IDC_VBLANK = 1085, IDC_SEPARATE = 1000,
+        IDD = 131,
+        IDC_WIDTH = 1081,
+        IDC_HEIGHT = 1082,
+        IDC_PIXEL_FORMAT = 1179,
+        IDC_FRAME_RATE = 1084,
+        IDC_VBLANK = 1085,
+        IDC_SEPARATE = 1000,
     };
 
     MIPITimingGeneratorDlg(EditorUi& ui, const QString& caption, QWidget* parent = nullptr);

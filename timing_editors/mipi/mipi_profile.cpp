@@ -12,8 +12,9 @@ EditorProfile makeMipiProfile(const QString& fileVersion) {
     profile.caption = QStringLiteral("MipiTimer");
     profile.messageCaption = QStringLiteral("MipiTimer");
     profile.boardKind = eBoardType_TQX03MIPI;
-    profile.tabs = {{QStringLiteral("TQX-MIPI"),
-                     [](const EditorContext& c) -> TabDialog* { return new SettingMIPIAdvDlg(c, MipiVariant{false}); }}};
+    profile.tabs = {{QStringLiteral("TQX-MIPI"), [](const EditorContext& c) -> TabDialog* {
+                         return new SettingMIPIAdvDlg(c, MipiVariant{false});
+                     }}};
     profile.aboutMenuText = QStringLiteral("バージョン情報 MipiTimer(&A)...");
     profile.aboutCaption = QStringLiteral("バージョン情報 MipiTimer");
     profile.aboutText = QStringLiteral("MipiTimer, Version 1.0");
@@ -26,8 +27,9 @@ EditorProfile makeTqx06Profile(const QString& fileVersion) {
     profile.caption = QStringLiteral("Tqx06Timer");
     profile.messageCaption = QStringLiteral("Tqx06Timer");
     profile.boardKind = eBoardType_TQX06;
-    profile.tabs = {{QStringLiteral("TQX-06"),
-                     [](const EditorContext& c) -> TabDialog* { return new SettingMIPIAdvDlg(c, MipiVariant{true}); }}};
+    profile.tabs = {{QStringLiteral("TQX-06"), [](const EditorContext& c) -> TabDialog* {
+                         return new SettingMIPIAdvDlg(c, MipiVariant{true});
+                     }}};
     profile.aboutMenuText = QStringLiteral("About Tqx06Timer(&A)...");
     profile.aboutCaption = QStringLiteral("About Tqx06Timer");
     profile.aboutText = QStringLiteral("Tqx06Timer, Version 1.0");

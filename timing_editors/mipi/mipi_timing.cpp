@@ -6,8 +6,8 @@
 namespace tqx::editors::mipi {
 
 QStringList pixelFormatItems() {
-    return {QStringLiteral("YUV4:2:2 8bit"), QStringLiteral("RGB888"), QStringLiteral("Raw10"),
-            QStringLiteral("Raw12"),         QStringLiteral("Raw16"),  QStringLiteral("Raw20"),
+    return {QStringLiteral("YUV4:2:2 8bit"), QStringLiteral("RGB888"),    QStringLiteral("Raw10"),
+            QStringLiteral("Raw12"),         QStringLiteral("Raw16"),     QStringLiteral("Raw20"),
             QStringLiteral("Raw8(16bpp)"),   QStringLiteral("Raw8(8bpp)")};
 }
 
@@ -40,7 +40,9 @@ int itemOfPixelFormat(int32_t value) {
     }
 }
 
-bool isOnePixelPerClock(int item) { return item == 1 || item == 5 || item == 7; }
+bool isOnePixelPerClock(int item) {
+    return item == 1 || item == 5 || item == 7;
+}
 
 void busWidthsOfItem(int item, sTQXSettingInfo2& info) {
     if (item == 1 || item == 5) {
@@ -57,8 +59,9 @@ void busWidthsOfItem(int item, sTQXSettingInfo2& info) {
 
 GeneratorResult computeGenerator(const GeneratorInput& input) {
     GeneratorResult r;
-    r.total = static_cast<int32_t>(static_cast<uint32_t>(trunc32(kGeneratorClockMHz * 1000000.0 / input.frameRate -
-                                                                 input.vBlank)) & ~1U);
+    r.total = static_cast<int32_t>(
+        static_cast<uint32_t>(trunc32(kGeneratorClockMHz * 1000000.0 / input.frameRate - input.vBlank)) &
+        ~1U);
     r.start = add32(add32(input.vBlank, 44), input.width);
     const int32_t lines = input.separateHsDe ? input.height : add32(input.height, 4);
     r.line = div32(sub32(r.total, r.start), lines);

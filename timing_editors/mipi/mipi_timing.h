@@ -29,8 +29,8 @@ struct GeneratorInput {
     int32_t height = 0;
     double frameRate = 0.0;
     int32_t vBlank = 0;
-    int item = 0;                // pixel-format item
-    bool separateHsDe = false;   // "Separate HS/DE"
+    int item = 0;              // pixel-format item
+    bool separateHsDe = false; // "Separate HS/DE"
 };
 struct GeneratorResult {
     bool ok = false; // false: "Error: Input FPS too fast."

@@ -25,29 +25,33 @@ SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, MipiVariant v
     auto* grid = new QGridLayout(this);
 
     timing_ = std::make_unique<TimingBlock>(this, bindings_);
-    clockList_ = timing_->TimingGroup().List(IDC_CLOCK, QStringLiteral("Parallel PCLK"), {}, QStringLiteral("MHz"));
+    clockList_ =
+        timing_->TimingGroup().List(IDC_CLOCK, QStringLiteral("Parallel PCLK"), {}, QStringLiteral("MHz"));
     bindings_.realText(clockList_, &S::SysClock, "%lf", 0.0);
 
     FormGroup link(this, QStringLiteral("MIPI CSI-2 Setting"));
     pixelFormat_ = link.List(IDC_PIXEL_FORMAT, QStringLiteral("Pixel Format:"), pixelFormatItems());
     bindings_.mapped(pixelFormat_, &S::MIPIPixelFormat, {0, 1, 2, 3, 6, 4, 7, 8}, itemOfPixelFormat);
     // The pixel-format item also sets the parallel bus widths.
-    bindings_.custom({[](const sTQXSettingInfo2&) {},
-                      [list = pixelFormat_](sTQXSettingInfo2& info) { busWidthsOfItem(list->currentIndex(), info); }});
+    bindings_.custom(
+        {[](const sTQXSettingInfo2&) {},
+         [list = pixelFormat_](sTQXSettingInfo2& info) { busWidthsOfItem(list->currentIndex(), info); }});
     dataRate_ = link.List(IDC_DATA_RATE, QStringLiteral("Data Rate:"), {}, QStringLiteral("Mbps"));
     bindings_.realText(dataRate_, &S::MIPIDataRate, "%.3f", 800.0);
-    bindings_.index(link.List(IDC_LANE_COUNT, QStringLiteral("Lane Count:"),
-                              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
-                              QStringLiteral("Lane")),
-                    &S::MIPILaneCount, NoSelection::MinusOne);
+    bindings_.index(
+        link.List(IDC_LANE_COUNT, QStringLiteral("Lane Count:"),
+                  {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+                  QStringLiteral("Lane")),
+        &S::MIPILaneCount, NoSelection::MinusOne);
     if (variant.virtualChannel) {
-        bindings_.index(link.List(IDC_VIRTUAL_CHANNEL, QStringLiteral("VC:"),
-                                  {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
-                        &S::VirtualChannel, NoSelection::Keep);
+        bindings_.index(
+            link.List(IDC_VIRTUAL_CHANNEL, QStringLiteral("VC:"),
+                      {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
+            &S::VirtualChannel, NoSelection::Keep);
     }
     // Bit 0 is the continuous clock; the other bits (bit 8 is a second link option) are kept.
-    bindings_.check(link.Check(IDC_CONTINUOUS_CLOCK, QStringLiteral("Continuous Clock")), &S::MIPIContinuousClock, 1,
-                    false, true);
+    bindings_.check(link.Check(IDC_CONTINUOUS_CLOCK, QStringLiteral("Continuous Clock")),
+                    &S::MIPIContinuousClock, 1, false, true);
 
     FormGroup extSync = addExtSyncGroup(this, bindings_);
     FormGroup byteSwap = addByteSwapGroup(this, bindings_, false);

@@ -22,8 +22,14 @@ class SettingMIPIAdvDlg : public TabDialog {
     Q_OBJECT
 public:
     enum : int {
-        IDD = 129, IDC_CLOCK = 1054, IDC_PIXEL_FORMAT = 1179, IDC_DATA_RATE = 1053, IDC_LANE_COUNT = 1178,
-        IDC_CONTINUOUS_CLOCK = 1080, IDC_VIRTUAL_CHANNEL = 1180, IDC_GENERATOR = 1072,
+        IDD = 129,
+        IDC_CLOCK = 1054,
+        IDC_PIXEL_FORMAT = 1179,
+        IDC_DATA_RATE = 1053,
+        IDC_LANE_COUNT = 1178,
+        IDC_CONTINUOUS_CLOCK = 1080,
+        IDC_VIRTUAL_CHANNEL = 1180,
+        IDC_GENERATOR = 1072,
     };
 
     SettingMIPIAdvDlg(const EditorContext& context, MipiVariant variant, QWidget* parent = nullptr);

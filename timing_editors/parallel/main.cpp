@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
     return tqx::editors::runTimerProgram(
-        argc, argv, tqx::editors::parallel::makeParallelProfile(TQX_RWP01 != 0, QStringLiteral(TQX_EDITOR_FILE_VERSION)));
+        argc, argv,
+        tqx::editors::parallel::makeParallelProfile(TQX_RWP01 != 0, QStringLiteral(TQX_EDITOR_FILE_VERSION)));
 }

@@ -14,9 +14,12 @@ EditorProfile makeParallelProfile(bool rwp01, const QString& fileVersion) {
     profile.messageCaption = QStringLiteral("ParaTimer");
     profile.boardKind = -1;
     profile.tabs = {
-        {QStringLiteral("Easy"), [variant](const EditorContext& c) -> TabDialog* { return new SettingEasyDlg(c, variant); }},
-        {QStringLiteral("Standard"), [variant](const EditorContext& c) -> TabDialog* { return new SettingStdDlg(c, variant); }},
-        {QStringLiteral("Advance"), [variant](const EditorContext& c) -> TabDialog* { return new SettingAdvDlg(c, variant); }},
+        {QStringLiteral("Easy"),
+         [variant](const EditorContext& c) -> TabDialog* { return new SettingEasyDlg(c, variant); }},
+        {QStringLiteral("Standard"),
+         [variant](const EditorContext& c) -> TabDialog* { return new SettingStdDlg(c, variant); }},
+        {QStringLiteral("Advance"),
+         [variant](const EditorContext& c) -> TabDialog* { return new SettingAdvDlg(c, variant); }},
     };
     profile.aboutMenuText = QStringLiteral("バージョン情報 ParaTimer(&A)...");
     profile.aboutCaption = QStringLiteral("??????? ParaTimer");

@@ -19,7 +19,8 @@ ParallelTimingGeneratorDlg::ParallelTimingGeneratorDlg(EditorUi& ui, const QStri
       bitWidth_(new QComboBox(this)), clock_(new QComboBox(this)) {
     setWindowTitle(QStringLiteral("Parallel Easy Timing Generator"));
     pixelFormat_->addItems({QStringLiteral("YUV4:2:2 8bit"), QStringLiteral("RGB888")});
-    bitWidth_->addItems({QStringLiteral("8 bit"), QStringLiteral("16 bit"), QStringLiteral("24 bit"), QStringLiteral("32 bit")});
+    bitWidth_->addItems({QStringLiteral("8 bit"), QStringLiteral("16 bit"), QStringLiteral("24 bit"),
+                         QStringLiteral("32 bit")});
     width_->setObjectName(QStringLiteral("ctl%1").arg(IDC_WIDTH));
     height_->setObjectName(QStringLiteral("ctl%1").arg(IDC_HEIGHT));
     frameRate_->setObjectName(QStringLiteral("ctl%1").arg(IDC_FRAME_RATE));
@@ -72,7 +73,8 @@ bool ParallelTimingGeneratorDlg::SaveControls() {
     int32_t height = 0;
     int32_t vBlank = 0;
     double frameRate = 0.0;
-    if (!readIntegerEdit(this, ui_, caption_, width_, width) || !readIntegerEdit(this, ui_, caption_, height_, height) ||
+    if (!readIntegerEdit(this, ui_, caption_, width_, width) ||
+        !readIntegerEdit(this, ui_, caption_, height_, height) ||
         !readRealEdit(this, ui_, caption_, frameRate_, frameRate) ||
         !readIntegerEdit(this, ui_, caption_, vBlank_, vBlank)) {
         return false;

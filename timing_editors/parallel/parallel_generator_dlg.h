@@ -20,8 +20,14 @@ class ParallelTimingGeneratorDlg : public QDialog {
     Q_OBJECT
 public:
     enum : int {
-        IDD = 135, IDC_WIDTH = 1081, IDC_HEIGHT = 1082, IDC_PIXEL_FORMAT = 1179, IDC_BIT_WIDTH = 1180,
-        IDC_CLOCK = 1181, IDC_FRAME_RATE = 1084, IDC_VBLANK = 1085,
+        IDD = 135,
+        IDC_WIDTH = 1081,
+        IDC_HEIGHT = 1082,
+        IDC_PIXEL_FORMAT = 1179,
+        IDC_BIT_WIDTH = 1180,
+        IDC_CLOCK = 1181,
+        IDC_FRAME_RATE = 1084,
+        IDC_VBLANK = 1085,
     };
     enum PixelFormat : int { kYuv422 = 0, kRgb888 = 1 };
 

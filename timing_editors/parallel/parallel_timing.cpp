@@ -5,7 +5,9 @@
 
 namespace tqx::editors::parallel {
 
-int32_t roundedColorBits(const sTQXSettingInfo2& info) { return div32(add32(info.ColorSize, 7), 8) * 8; }
+int32_t roundedColorBits(const sTQXSettingInfo2& info) {
+    return div32(add32(info.ColorSize, 7), 8) * 8;
+}
 
 double clockFactor(const sTQXSettingInfo2& info) {
     const int32_t c8 = roundedColorBits(info);

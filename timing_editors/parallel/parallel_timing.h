@@ -50,7 +50,7 @@ struct GeneratorInput {
     double clockMHz = 148.5;
 };
 struct GeneratorResult {
-    bool ok = false; // false: "Error: Setting FPS is too fast."
+    bool ok = false;       // false: "Error: Setting FPS is too fast."
     int32_t clockBits = 0; // C'
     int32_t pixelBits = 0; // P'
     int32_t total = 0;

@@ -26,34 +26,41 @@ SettingAdvDlg::SettingAdvDlg(const EditorContext& context, ParallelVariant varia
     auto* grid = new QGridLayout(this);
 
     FormGroup polarity(this, QStringLiteral("Sync Polarity Setting"));
-    bindings_.index(polarity.List(IDC_VSYNC, QStringLiteral("VSYNC"), polarityItems()), &S::SyncMode, NoSelection::MinusOne);
-    bindings_.index(polarity.List(IDC_HSYNC, QStringLiteral("HSYNC"), polarityItems()), &S::SyncMode2, NoSelection::MinusOne);
+    bindings_.index(polarity.List(IDC_VSYNC, QStringLiteral("VSYNC"), polarityItems()), &S::SyncMode,
+                    NoSelection::MinusOne);
+    bindings_.index(polarity.List(IDC_HSYNC, QStringLiteral("HSYNC"), polarityItems()), &S::SyncMode2,
+                    NoSelection::MinusOne);
 
     FormGroup vblankGroup(this, QStringLiteral("V-Blank Setting"));
-    bindings_.hex(vblankGroup.Edit(IDC_BLANK_CODE, QStringLiteral("Blanking Code"), QStringLiteral("Hex")), &S::BlankCode);
+    bindings_.hex(vblankGroup.Edit(IDC_BLANK_CODE, QStringLiteral("Blanking Code"), QStringLiteral("Hex")),
+                  &S::BlankCode);
 
     FormGroup clock(this, QStringLiteral("Video Clock Setting"));
-    bindings_.index(clock.List(IDC_DCK_MODE, QStringLiteral("DCK Mode :"), dckModeItems()), &S::PixelPola, NoSelection::MinusOne);
+    bindings_.index(clock.List(IDC_DCK_MODE, QStringLiteral("DCK Mode :"), dckModeItems()), &S::PixelPola,
+                    NoSelection::MinusOne);
     clockList_ = clock.List(IDC_CLOCK, QStringLiteral("Video Clock (SDR rate) :"), {}, QStringLiteral("MHz"));
     bindings_.realText(clockList_, &S::SysClock, "%lf", 0.0);
 
     FormGroup pixel(this, QStringLiteral("Pixel Setting"));
-    clockBits_ = pixel.List(IDC_CLOCK_BITS, QStringLiteral("1 Clock Bit Size"),
-                            {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")},
-                            QStringLiteral("Bit"));
+    clockBits_ =
+        pixel.List(IDC_CLOCK_BITS, QStringLiteral("1 Clock Bit Size"),
+                   {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")},
+                   QStringLiteral("Bit"));
     pixelBits_ = pixel.List(IDC_PIXEL_BITS, QStringLiteral("1 Pixel Bit Size"),
-                            {QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("16"), QStringLiteral("24")},
+                            {QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"),
+                             QStringLiteral("16"), QStringLiteral("24")},
                             QStringLiteral("Bit"));
     bindings_.numberText(clockBits_, &S::ClockSize);
     bindings_.numberText(pixelBits_, &S::ColorSize);
-    bindings_.index(pixel.List(IDC_8BIT_MODE, QStringLiteral("8bit Output Mode"), {QStringLiteral("D0-D7"), QStringLiteral("D8-D15")}),
+    bindings_.index(pixel.List(IDC_8BIT_MODE, QStringLiteral("8bit Output Mode"),
+                               {QStringLiteral("D0-D7"), QStringLiteral("D8-D15")}),
                     &S::EightBitOutMode, NoSelection::MinusOne);
 
     timing_ = std::make_unique<TimingBlock>(this, bindings_);
     FormGroup byteSwap = addByteSwapGroup(this, bindings_, variant.rwp01);
-    QGroupBox* syncCode = addSyncCodeGroup(this, bindings_,
-                                           {IDC_SAV_EAV, {IDC_EAV1, IDC_EAV2, IDC_EAV3, IDC_EAV4},
-                                            {IDC_SAV1, IDC_SAV2, IDC_SAV3, IDC_SAV4}});
+    QGroupBox* syncCode = addSyncCodeGroup(
+        this, bindings_,
+        {IDC_SAV_EAV, {IDC_EAV1, IDC_EAV2, IDC_EAV3, IDC_EAV4}, {IDC_SAV1, IDC_SAV2, IDC_SAV3, IDC_SAV4}});
     FormGroup extSync = addExtSyncGroup(this, bindings_);
     FormGroup tools(this, QString());
     QPushButton* generator = tools.Button(IDC_GENERATOR, QStringLiteral("Easy Timing Generator..."));
@@ -128,7 +135,8 @@ int SettingAdvDlg::UpdateDerived() {
 
 void SettingAdvDlg::PrefillGenerator(ParallelTimingGeneratorDlg& dialog) const {
     int32_t pixelBits = pixelBits_->currentIndex() >= 0 ? parseDecimal(pixelBits_->currentText()) : 0;
-    dialog.m_pixelFormat = pixelBits == 24 ? ParallelTimingGeneratorDlg::kRgb888 : ParallelTimingGeneratorDlg::kYuv422;
+    dialog.m_pixelFormat =
+        pixelBits == 24 ? ParallelTimingGeneratorDlg::kRgb888 : ParallelTimingGeneratorDlg::kYuv422;
     if (pixelBits < 8) {
         pixelBits = 8;
     }
@@ -153,7 +161,8 @@ bool SettingAdvDlg::ApplyGenerator(const ParallelTimingGeneratorDlg& dialog) {
     input.bitWidthIndex = dialog.m_bitWidth;
     input.rgb888 = dialog.m_pixelFormat == ParallelTimingGeneratorDlg::kRgb888;
     // Without a clock list (or without a chosen clock) the generator works with 148.5 MHz.
-    const bool haveClock = dialog.m_clock >= 0 && static_cast<size_t>(dialog.m_clock) < dialog.m_clocks.size();
+    const bool haveClock =
+        dialog.m_clock >= 0 && static_cast<size_t>(dialog.m_clock) < dialog.m_clocks.size();
     input.clockMHz = haveClock ? dialog.m_clocks[static_cast<size_t>(dialog.m_clock)] : 148.5;
 
     const GeneratorResult result = computeGenerator(input);

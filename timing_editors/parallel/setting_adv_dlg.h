@@ -22,10 +22,24 @@ class SettingAdvDlg : public TabDialog {
 public:
     enum : int {
         IDD = 129,
-        IDC_VSYNC = 1200, IDC_HSYNC = 1202, IDC_BLANK_CODE = 1015, IDC_DCK_MODE = 1201, IDC_CLOCK = 1054,
-        IDC_CLOCK_BITS = 1052, IDC_PIXEL_BITS = 1053, IDC_8BIT_MODE = 1055, IDC_SAV_EAV = 1080,
-        IDC_EAV1 = 1085, IDC_EAV2 = 1086, IDC_EAV3 = 1087, IDC_EAV4 = 1088,
-        IDC_SAV1 = 1089, IDC_SAV2 = 1090, IDC_SAV3 = 1091, IDC_SAV4 = 1092, IDC_GENERATOR = 1072,
+        IDC_VSYNC = 1200,
+        IDC_HSYNC = 1202,
+        IDC_BLANK_CODE = 1015,
+        IDC_DCK_MODE = 1201,
+        IDC_CLOCK = 1054,
+        IDC_CLOCK_BITS = 1052,
+        IDC_PIXEL_BITS = 1053,
+        IDC_8BIT_MODE = 1055,
+        IDC_SAV_EAV = 1080,
+        IDC_EAV1 = 1085,
+        IDC_EAV2 = 1086,
+        IDC_EAV3 = 1087,
+        IDC_EAV4 = 1088,
+        IDC_SAV1 = 1089,
+        IDC_SAV2 = 1090,
+        IDC_SAV3 = 1091,
+        IDC_SAV4 = 1092,
+        IDC_GENERATOR = 1072,
     };
 
     SettingAdvDlg(const EditorContext& context, ParallelVariant variant, QWidget* parent = nullptr);

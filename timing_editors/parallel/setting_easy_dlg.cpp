@@ -20,20 +20,26 @@ SettingEasyDlg::SettingEasyDlg(const EditorContext& context, ParallelVariant var
     auto* grid = new QGridLayout(this);
 
     FormGroup polarity(this, QStringLiteral("Sync Polarity Setting"));
-    bindings_.index(polarity.List(IDC_VSYNC, QStringLiteral("VSYNC"), polarityItems()), &S::SyncMode, NoSelection::MinusOne);
-    bindings_.index(polarity.List(IDC_HSYNC, QStringLiteral("HSYNC"), polarityItems()), &S::SyncMode2, NoSelection::MinusOne);
+    bindings_.index(polarity.List(IDC_VSYNC, QStringLiteral("VSYNC"), polarityItems()), &S::SyncMode,
+                    NoSelection::MinusOne);
+    bindings_.index(polarity.List(IDC_HSYNC, QStringLiteral("HSYNC"), polarityItems()), &S::SyncMode2,
+                    NoSelection::MinusOne);
 
     FormGroup vblankGroup(this, QStringLiteral("V-Blank Setting"));
-    bindings_.index(vblankGroup.List(IDC_HSYNC_PULSE, QStringLiteral("HSync Pulse"), {QStringLiteral("OFF"), QStringLiteral("ON")}),
+    bindings_.index(vblankGroup.List(IDC_HSYNC_PULSE, QStringLiteral("HSync Pulse"),
+                                     {QStringLiteral("OFF"), QStringLiteral("ON")}),
                     &S::SyncCode, NoSelection::MinusOne);
-    bindings_.hex(vblankGroup.Edit(IDC_BLANK_CODE, QStringLiteral("Blanking Code"), QStringLiteral("Hex")), &S::BlankCode);
+    bindings_.hex(vblankGroup.Edit(IDC_BLANK_CODE, QStringLiteral("Blanking Code"), QStringLiteral("Hex")),
+                  &S::BlankCode);
 
     FormGroup syncCode(this, QStringLiteral("Sync Code Setting"));
-    bindings_.check(syncCode.Check(IDC_SAV_EAV, QStringLiteral("Enable Sync Code (SAV/EAV)")), &S::SavEavFlag, 1, true, false);
+    bindings_.check(syncCode.Check(IDC_SAV_EAV, QStringLiteral("Enable Sync Code (SAV/EAV)")), &S::SavEavFlag,
+                    1, true, false);
 
     FormGroup output(this, QStringLiteral("Output information"));
     output_.width = output.Edit(IDC_FRAME_WIDTH, QStringLiteral("Frame Width"), QStringLiteral("PCLK"), true);
-    output_.height = output.Edit(IDC_FRAME_HEIGHT, QStringLiteral("Frame Height"), QStringLiteral("Line"), true);
+    output_.height =
+        output.Edit(IDC_FRAME_HEIGHT, QStringLiteral("Frame Height"), QStringLiteral("Line"), true);
     output_.fps = output.Edit(IDC_FPS, QStringLiteral("FPS"), QStringLiteral("fps"), true);
     bindings_.decimal(output_.width, &S::FrmWidth);
     bindings_.decimal(output_.height, &S::FrmHeight);
@@ -51,14 +57,17 @@ SettingEasyDlg::SettingEasyDlg(const EditorContext& context, ParallelVariant var
     bindings_.decimal(height, &S::PicHeight);
 
     FormGroup clock(this, QStringLiteral("Video Clock Setting"));
-    bindings_.index(clock.List(IDC_DCK_MODE, QStringLiteral("DCK Mode :"), dckModeItems()), &S::PixelPola, NoSelection::MinusOne);
+    bindings_.index(clock.List(IDC_DCK_MODE, QStringLiteral("DCK Mode :"), dckModeItems()), &S::PixelPola,
+                    NoSelection::MinusOne);
     clockList_ = clock.List(IDC_CLOCK, QStringLiteral("Video Clock (SDR rate) :"), {}, QStringLiteral("MHz"));
     bindings_.realText(clockList_, &S::SysClock, "%lf", 0.0);
-    QComboBox* clockBits = clock.List(IDC_CLOCK_BITS, QStringLiteral("1 Clock Bit Size :"),
-                                      {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")},
-                                      QStringLiteral("Bit"));
+    QComboBox* clockBits =
+        clock.List(IDC_CLOCK_BITS, QStringLiteral("1 Clock Bit Size :"),
+                   {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")},
+                   QStringLiteral("Bit"));
     QComboBox* pixelBits = clock.List(IDC_PIXEL_BITS, QStringLiteral("1 Pixel Bit Size :"),
-                                      {QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("16"), QStringLiteral("24")},
+                                      {QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"),
+                                       QStringLiteral("16"), QStringLiteral("24")},
                                       QStringLiteral("Bit"));
     bindings_.numberText(clockBits, &S::ClockSize);
     bindings_.numberText(pixelBits, &S::ColorSize);

@@ -20,30 +20,37 @@ SettingStdDlg::SettingStdDlg(const EditorContext& context, ParallelVariant varia
     auto* grid = new QGridLayout(this);
 
     FormGroup polarity(this, QStringLiteral("Sync Polarity Setting"));
-    bindings_.index(polarity.List(IDC_VSYNC, QStringLiteral("VSYNC"), polarityItems()), &S::SyncMode, NoSelection::MinusOne);
-    bindings_.index(polarity.List(IDC_HSYNC, QStringLiteral("HSYNC"), polarityItems()), &S::SyncMode2, NoSelection::MinusOne);
+    bindings_.index(polarity.List(IDC_VSYNC, QStringLiteral("VSYNC"), polarityItems()), &S::SyncMode,
+                    NoSelection::MinusOne);
+    bindings_.index(polarity.List(IDC_HSYNC, QStringLiteral("HSYNC"), polarityItems()), &S::SyncMode2,
+                    NoSelection::MinusOne);
 
     FormGroup vblankGroup(this, QStringLiteral("V-Blank Setting"));
-    bindings_.hex(vblankGroup.Edit(IDC_BLANK_CODE, QStringLiteral("Blanking Code"), QStringLiteral("Hex")), &S::BlankCode);
+    bindings_.hex(vblankGroup.Edit(IDC_BLANK_CODE, QStringLiteral("Blanking Code"), QStringLiteral("Hex")),
+                  &S::BlankCode);
 
     FormGroup clock(this, QStringLiteral("Video Clock Setting"));
-    bindings_.index(clock.List(IDC_DCK_MODE, QStringLiteral("DCK Mode :"), dckModeItems()), &S::PixelPola, NoSelection::MinusOne);
+    bindings_.index(clock.List(IDC_DCK_MODE, QStringLiteral("DCK Mode :"), dckModeItems()), &S::PixelPola,
+                    NoSelection::MinusOne);
     clockList_ = clock.List(IDC_CLOCK, QStringLiteral("Video Clock (SDR rate) :"), {}, QStringLiteral("MHz"));
     bindings_.realText(clockList_, &S::SysClock, "%lf", 0.0);
 
     FormGroup pixel(this, QStringLiteral("Pixel Setting"));
-    QComboBox* clockBits = pixel.List(IDC_CLOCK_BITS, QStringLiteral("1 Clock Bit Size"),
-                                      {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")},
-                                      QStringLiteral("Bit"));
+    QComboBox* clockBits =
+        pixel.List(IDC_CLOCK_BITS, QStringLiteral("1 Clock Bit Size"),
+                   {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")},
+                   QStringLiteral("Bit"));
     QComboBox* pixelBits = pixel.List(IDC_PIXEL_BITS, QStringLiteral("1 Pixel Bit Size"),
-                                      {QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("16"), QStringLiteral("24")},
+                                      {QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"),
+                                       QStringLiteral("16"), QStringLiteral("24")},
                                       QStringLiteral("Bit"));
     bindings_.numberText(clockBits, &S::ClockSize);
     bindings_.numberText(pixelBits, &S::ColorSize);
 
     FormGroup output(this, QStringLiteral("Output information"));
     output_.width = output.Edit(IDC_FRAME_WIDTH, QStringLiteral("Frame Width"), QStringLiteral("PCLK"), true);
-    output_.height = output.Edit(IDC_FRAME_HEIGHT, QStringLiteral("Frame Height"), QStringLiteral("PCLK"), true);
+    output_.height =
+        output.Edit(IDC_FRAME_HEIGHT, QStringLiteral("Frame Height"), QStringLiteral("PCLK"), true);
     output_.fps = output.Edit(IDC_FPS, QStringLiteral("FPS"), QStringLiteral("fps"), true);
     bindings_.decimal(output_.width, &S::FrmWidth);
     bindings_.decimal(output_.height, &S::FrmHeight);
@@ -68,9 +75,9 @@ SettingStdDlg::SettingStdDlg(const EditorContext& context, ParallelVariant varia
     bindings_.decimal(width, &S::PicWidth);
     bindings_.decimal(height, &S::PicHeight);
 
-    QGroupBox* syncCode = addSyncCodeGroup(this, bindings_,
-                                           {IDC_SAV_EAV, {IDC_EAV1, IDC_EAV2, IDC_EAV3, IDC_EAV4},
-                                            {IDC_SAV1, IDC_SAV2, IDC_SAV3, IDC_SAV4}});
+    QGroupBox* syncCode = addSyncCodeGroup(
+        this, bindings_,
+        {IDC_SAV_EAV, {IDC_EAV1, IDC_EAV2, IDC_EAV3, IDC_EAV4}, {IDC_SAV1, IDC_SAV2, IDC_SAV3, IDC_SAV4}});
 
     grid->addWidget(polarity.Box(), 0, 0);
     grid->addWidget(vblankGroup.Box(), 1, 0);

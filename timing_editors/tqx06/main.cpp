@@ -5,6 +5,6 @@
 #include "tqx/editors/timer_app.h"
 
 int main(int argc, char** argv) {
-    return tqx::editors::runTimerProgram(argc, argv,
-                                         tqx::editors::mipi::makeTqx06Profile(QStringLiteral(TQX_EDITOR_FILE_VERSION)));
+    return tqx::editors::runTimerProgram(
+        argc, argv, tqx::editors::mipi::makeTqx06Profile(QStringLiteral(TQX_EDITOR_FILE_VERSION)));
 }

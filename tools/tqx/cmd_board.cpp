@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include "TQX09USB30/TQXControlMin.h"
+#include "TQX09USB30/TQXSettingHelper.h"
 #include "TQX09USB30/TQXUSB30.h"
 #include "board/protocol/board_identity.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,10 @@ struct BoardOptions {
     uint32_t length = 0;
     bool reg16 = false;
     std::vector<std::string> bytes;
+    std::string timingFile;
+    int32_t pictureType = 2;
+    int32_t swap = 0;
+    std::string flags = "0";
 };
 
 void addDeviceOption(CLI::App* command, BoardOptions& options) {
@@ -339,7 +345,8 @@ void showInfo(const BoardOptions& options) {
     if (options.json) {
         std::printf("{\"deviceId\": \"%s\", \"hardware\": %u, \"library\": \"%s\", \"board\": \"%s\", "
                     "\"kind\": %d, \"memoryMB\": %u",
-                    hex8(control.id()).c_str(), control.id() >> 16, version.data(), name.data(), kind, megabytes);
+                    hex8(control.id()).c_str(), control.id() >> 16, version.data(), name.data(), kind,
+                    megabytes);
         for (const Word& w : words)
             std::printf(", \"%s\": %u", w.key, w.value);
         std::printf("}\n");
@@ -351,6 +358,72 @@ void showInfo(const BoardOptions& options) {
     std::printf("Memory:              %u MiB\n", megabytes);
     for (const Word& w : words)
         std::printf("%-20s %08X (code %u)\n", (std::string(w.label) + ":").c_str(), w.value, w.code);
+}
+
+std::string oneLine(uint32_t result) {
+    std::string text = GetResultCodeText(result);
+    for (char& c : text)
+        if (c == '\n')
+            c = ' ';
+    return text;
+}
+
+// SetOutputParam, then the clock lookup and ConfigurePll, as the Device Control dialog programs a board.
+void programBoard(const BoardOptions& options) {
+    uint32_t flags = 0;
+    try {
+        std::size_t used = 0;
+        flags = static_cast<uint32_t>(std::stoul(options.flags, &used, 0));
+        if (used != options.flags.size())
+            throw std::invalid_argument(options.flags);
+    } catch (const std::exception&) {
+        throw CommandError{"not a number: --flags " + options.flags};
+    }
+    struct ReleaseHelper {
+        void operator()(CTQXSettingHelper* helper) const { helper->Release(); }
+    };
+    std::unique_ptr<CTQXSettingHelper, ReleaseHelper> helper(CreateTQXControlHelper());
+    if (helper == nullptr)
+        throw CommandError{"cannot create the settings helper"};
+    if (helper->LoadFile(options.timingFile.c_str(), nullptr, -1) != 0)
+        throw CommandError{"cannot read the timing file " + options.timingFile};
+
+    ControlSession control(options.device);
+    sTQXSettingInfo2* info = helper->GetSettingInfo();
+    const int32_t format[2] = {options.pictureType, options.swap};
+    struct Step {
+        std::string name;
+        uint32_t result;
+    };
+    std::vector<Step> steps;
+    steps.push_back({"SetOutputParam", control->SetOutputParam(info, format, flags)});
+    int* block = helper->GetRegValueBlock();
+    if (steps.back().result == kTQXSuccess) {
+        helper->LookupRegValues(options.timingFile.c_str(), info->BoardType, block, block + 8);
+        steps.push_back({"ConfigurePll", control->ConfigurePll(block)});
+    }
+
+    if (options.json) {
+        std::printf("{\"deviceId\": \"%s\", \"boardType\": %d, \"pixelClock\": [%d, %d, %d, %d, %d], "
+                    "\"transmitClock\": [%d, %d, %d, %d], \"steps\": [",
+                    hex8(control.id()).c_str(), info->BoardType, block[0], block[1], block[2], block[3],
+                    block[4], block[8], block[9], block[10], block[11]);
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            std::printf("%s{\"step\": \"%s\", \"result\": \"0x%s\", \"text\": \"%s\"}", i ? ", " : "",
+                        steps[i].name.c_str(), hex8(steps[i].result).c_str(),
+                        oneLine(steps[i].result).c_str());
+        std::printf("]}\n");
+    } else {
+        std::printf("Board: %s (kind %d)\n", tqx::board::boardKindName(info->BoardType), info->BoardType);
+        std::printf("SetOutputParam: %s\n", oneLine(steps[0].result).c_str());
+        if (steps.size() > 1) {
+            std::printf("LookupRegValues: pixel clock %d %d %d %d %d, transmit clock %d %d %d %d\n", block[0],
+                        block[1], block[2], block[3], block[4], block[8], block[9], block[10], block[11]);
+            std::printf("ConfigurePll: %s\n", oneLine(steps[1].result).c_str());
+        }
+    }
+    for (const Step& step : steps)
+        check(step.result, step.name);
 }
 
 uint8_t parseByte(const std::string& text, const char* what) {
@@ -372,7 +445,25 @@ void addBoardCommands(CLI::App& app) {
     auto shared = std::make_shared<BoardOptions>();
     BoardOptions& bound = *shared;
 
-    CLI::App* info = board->add_subcommand("info", "show every board-information item, memory size and board type");
+    CLI::App* program = board->add_subcommand(
+        "program",
+        "program the output and clocks from a timing file (SetOutputParam, LookupRegValues, ConfigurePll)");
+    program->add_option("TIMING", bound.timingFile, "timing file (.tqx), also read for its clock tables")
+        ->required()
+        ->check(CLI::ExistingFile);
+    program->add_option("--picture-type", bound.pictureType,
+                        "picture type code of the frames (default 2, UYVY)");
+    program->add_option("--swap", bound.swap, "swap the frame bytes once more (0 or 1)")
+        ->check(CLI::Range(0, 1));
+    program->add_option("--flags", bound.flags,
+                        "output flags: bit 0 external sync, bits 4-5 sync source, bit 7 external pixel clock "
+                        "(decimal or 0x...)");
+    addDeviceOption(program, bound);
+    addJsonFlag(program, bound);
+    program->callback([shared] { programBoard(*shared); });
+
+    CLI::App* info =
+        board->add_subcommand("info", "show every board-information item, memory size and board type");
     addDeviceOption(info, bound);
     addJsonFlag(info, bound);
     info->callback([shared] { showInfo(*shared); });

@@ -14,6 +14,8 @@ struct CommandError {
     int exitCode = kExitFailure;
 };
 
+// tqx timing show|set|clocks (cmd_timing.cpp).
+void addTimingCommands(CLI::App& app);
 // tqx board ... (cmd_board.cpp)
 void addBoardCommands(CLI::App& app);
 // tqx info, tqx render (cmd_file.cpp).

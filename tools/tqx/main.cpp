@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
     CLI::App app{"tqx: TQX signal generator command-line tool"};
     app.set_version_flag("--version", std::string("tqx ") + TQX_VERSION_STRING);
     app.require_subcommand(1);
+    tqx::tool::addTimingCommands(app);
     tqx::tool::addBoardCommands(app);
     tqx::tool::addFileCommands(app);
 

@@ -3,10 +3,7 @@
 
 #include "board/usb/combined_driver.h"
 #include "board/usb/libusb_driver.h"
-#if __has_include("board/usb/sim_socket_driver.h")
 #include "board/usb/sim_socket_driver.h"
-#define TQX_HAVE_SIM_DRIVER 1
-#endif
 
 #include <cstdlib>
 
@@ -38,11 +35,7 @@ std::unique_ptr<UsbDriver> makeSystemDriver() {
     std::vector<std::string> sockets = splitSocketList(simulated != nullptr ? simulated : "");
     if (!sockets.empty()) {
         const int count = static_cast<int>(sockets.size());
-#ifdef TQX_HAVE_SIM_DRIVER
         members.push_back({makeSimulatorDriver(std::move(sockets)), [count] { return count; }});
-#else
-        (void)count;
-#endif
     }
     return std::make_unique<CombinedDriver>(std::move(members));
 }

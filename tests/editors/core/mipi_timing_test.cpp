@@ -32,7 +32,8 @@ TEST(MipiPixelFormat, ItemSetsTheParallelBusWidths) {
     const struct {
         int item;
         int32_t clock, color;
-    } cases[] = {{0, 32, 16}, {1, 24, 24}, {2, 32, 16}, {4, 32, 16}, {5, 24, 24}, {6, 32, 16}, {7, 32, 8}, {-1, 32, 16}};
+    } cases[] = {{0, 32, 16}, {1, 24, 24}, {2, 32, 16}, {4, 32, 16},
+                 {5, 24, 24}, {6, 32, 16}, {7, 32, 8},  {-1, 32, 16}};
     for (const auto& c : cases) {
         sTQXSettingInfo2 info{};
         busWidthsOfItem(c.item, info);

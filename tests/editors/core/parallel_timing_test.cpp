@@ -42,8 +42,8 @@ TEST(ParallelFactors, FollowTheBusAndPixelWidths) {
         double e;
         int32_t k;
     } cases[] = {
-        {16, 16, 16, 1.0, 1}, {8, 24, 24, 3.0, 3},  {16, 24, 24, 1.5, 1}, {8, 10, 16, 2.0, 2},
-        {8, 8, 8, 1.0, 1},    {32, 24, 24, 0.75, 1}, {0, 24, 24, 1.0, 1},  {8, 23, 24, 3.0, 2},
+        {16, 16, 16, 1.0, 1}, {8, 24, 24, 3.0, 3},          {16, 24, 24, 1.5, 1}, {8, 10, 16, 2.0, 2},
+        {8, 8, 8, 1.0, 1},    {32, 24, 24, 0.75, 1},        {0, 24, 24, 1.0, 1},  {8, 23, 24, 3.0, 2},
         {16, 10, 16, 1.0, 1}, {24, 12, 16, 16.0 / 24.0, 1},
     };
     for (const auto& c : cases) {
@@ -55,9 +55,7 @@ TEST(ParallelFactors, FollowTheBusAndPixelWidths) {
 }
 
 TEST(EasyDerivation, Full1080pTimingWithAndWithoutHSyncThroughVBlank) {
-    const struct {
-        int32_t syncCode, hssp, hspr;
-    } cases[] = {{1, 280, 1125}, {0, 99280, 1080}};
+    const struct { int32_t syncCode, hssp, hspr; } cases[] = {{1, 280, 1125}, {0, 99280, 1080}};
     for (const auto& c : cases) {
         sTQXSettingInfo2 info = easy1080p(c.syncCode);
         easyFrameSize(info);
@@ -190,8 +188,8 @@ TEST(ParallelGenerator, RefusesRatesThatLeaveNoTimeAndNonsenseInputWithoutCrashi
     const struct {
         double fps;
         int32_t height;
-    } cases[] = {{100000.0, 1080}, {1000.0, 1080}, {0.0, 1080}, {60.0, -4}, {std::nan(""), 1080},
-                 {-60.0, 1080}};
+    } cases[] = {{100000.0, 1080}, {1000.0, 1080},       {0.0, 1080},
+                 {60.0, -4},       {std::nan(""), 1080}, {-60.0, 1080}};
     for (const auto& c : cases) {
         input.frameRate = c.fps;
         input.height = c.height;

@@ -12,9 +12,18 @@ TEST(TextForm, DecimalReadsWholeNumbersAndEverythingElseAsZero) {
         const char* text;
         int32_t value;
     } cases[] = {
-        {"1920", 1920},   {" -5 ", -5},  {"+7", 7},       {"", 0},           {"abc", 0},
-        {"12x", 0},       {"0x10", 0},   {"1.5", 0},      {"2147483647", 2147483647},
-        {"2147483648", 0}, {"-2147483648", INT32_MIN},   {"-", 0},
+        {"1920", 1920},
+        {" -5 ", -5},
+        {"+7", 7},
+        {"", 0},
+        {"abc", 0},
+        {"12x", 0},
+        {"0x10", 0},
+        {"1.5", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", 0},
+        {"-2147483648", INT32_MIN},
+        {"-", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseDecimal(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -27,8 +36,8 @@ TEST(TextForm, HexReadsBase16UpToThe32BitPattern) {
         const char* text;
         int32_t value;
     } cases[] = {
-        {"1F", 0x1F}, {"ff", 0xFF}, {"0x80", 0x80}, {"FFFFFFFF", -1}, {"80000000", INT32_MIN},
-        {"100000000", 0}, {"G1", 0}, {"", 0}, {" 2a ", 0x2A},
+        {"1F", 0x1F},     {"ff", 0xFF}, {"0x80", 0x80}, {"FFFFFFFF", -1}, {"80000000", INT32_MIN},
+        {"100000000", 0}, {"G1", 0},    {"", 0},        {" 2a ", 0x2A},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseHex(QString::fromLatin1(c.text)), c.value) << c.text;

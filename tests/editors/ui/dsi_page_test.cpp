@@ -46,7 +46,8 @@ protected:
 } // namespace
 
 TEST_F(DsiPage, RatesAreEightTimesThePixelClocksAndThePixelClockFollowsTheRate) {
-    auto page = show({"MIPIDataRate=594", "SysClock=74.25", "VSSP=0", "VSPP=2475000", "HSIP=280", "HSPP=1920"});
+    auto page =
+        show({"MIPIDataRate=594", "SysClock=74.25", "VSSP=0", "VSPP=2475000", "HSIP=280", "HSPP=1920"});
     QComboBox* rate = list(*page, SettingMIPIAdvDlg::IDC_RATE);
     ASSERT_EQ(rate->count(), 2);
     EXPECT_EQ(rate->itemText(0), QStringLiteral("594.000"));
@@ -126,9 +127,11 @@ TEST_F(DsiPage, EasyDsiTimerEditsTheFileAndThePageShowsWhatItLeft) {
     // A stand-in for EasyDsiTimer that writes a new timing with a larger clock table.
     QFile script(files.dir() + QStringLiteral("/EasyDsiTimer"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n"
-                 "printf '[TQXGenerator]\\nVCLKM0=74.25\\nVCLKM1=148.5\\nVCLKM2=150\\nDEPP=1440\\nDEPR=1080\\n"
-                 "VSSP=24200\\nVSPP=2450800\\nHSIP=190\\nHSPP=2010\\nMIPIDataRate=1188\\nSysClock=148.5\\n' > \"$1\"\n");
+    script.write(
+        "#!/bin/sh\n"
+        "printf '[TQXGenerator]\\nVCLKM0=74.25\\nVCLKM1=148.5\\nVCLKM2=150\\nDEPP=1440\\nDEPR=1080\\n"
+        "VSSP=24200\\nVSPP=2450800\\nHSIP=190\\nHSPP=2010\\nMIPIDataRate=1188\\nSysClock=148.5\\n' > "
+        "\"$1\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
 

@@ -21,8 +21,9 @@ class EasyDsiApp : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureQtApp();
-        file = files.write(QStringLiteral("TQXGenerator.tqx"),
-                           {"VCLKM0=74.25", "VCLKM1=148.5", "EmbLineCount1=3", "MIPILaneCount=3", "MIPIPixelFormat=1"});
+        file = files.write(
+            QStringLiteral("TQXGenerator.tqx"),
+            {"VCLKM0=74.25", "VCLKM1=148.5", "EmbLineCount1=3", "MIPILaneCount=3", "MIPIPixelFormat=1"});
     }
 
     TimingFileFixture files;

@@ -52,9 +52,13 @@ int ScriptedUi::exec(QDialog& dialog) {
     return dialog.result();
 }
 
-TimingFileFixture::TimingFileFixture() { EXPECT_TRUE(dir_.isValid()); }
+TimingFileFixture::TimingFileFixture() {
+    EXPECT_TRUE(dir_.isValid());
+}
 
-QString TimingFileFixture::path(const QString& name) const { return dir_.filePath(name); }
+QString TimingFileFixture::path(const QString& name) const {
+    return dir_.filePath(name);
+}
 
 QString TimingFileFixture::write(const QString& name, const QStringList& lines) {
     const QString file = path(name);
@@ -104,3 +108,7 @@ QStringList clockTableLines() {
 }
 
 } // namespace tqx::editors::test
+
+// Under LeakSanitizer: fontconfig keeps a cache for the life of the process, which is no leak of ours.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

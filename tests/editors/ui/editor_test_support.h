@@ -31,7 +31,8 @@ public:
         QString text;
     };
 
-    void message(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) override;
+    void message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                 const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& title, const QString& filter) override;
     QString openFileName(QWidget* parent, const QString& title, const QString& filter) override;
     int exec(QDialog& dialog) override;

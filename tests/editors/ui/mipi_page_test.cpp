@@ -48,13 +48,15 @@ TEST_F(MipiPage, PixelFormatShowsThroughTheItemTableAndStoresBusWidths) {
         const char* item;
         int32_t stored, clockSize, colorSize;
     } cases[] = {
-        {0, "YUV4:2:2 8bit", 0, 32, 16}, {1, "RGB888", 1, 24, 24}, {4, "Raw20", 4, 24, 24},
-        {5, "Raw8(8bpp)", 8, 32, 8},     {6, "Raw16", 6, 32, 16},  {7, "Raw8(16bpp)", 7, 32, 16},
+        {0, "YUV4:2:2 8bit", 0, 32, 16},  {1, "RGB888", 1, 24, 24}, {4, "Raw20", 4, 24, 24},
+        {5, "Raw8(8bpp)", 8, 32, 8},      {6, "Raw16", 6, 32, 16},  {7, "Raw8(16bpp)", 7, 32, 16},
         {10, "YUV4:2:2 8bit", 0, 32, 16},
     };
     for (const auto& c : cases) {
         auto page = show({QStringLiteral("MIPIPixelFormat=%1").arg(c.value)});
-        EXPECT_EQ(list(*page, SettingMIPIAdvDlg::IDC_PIXEL_FORMAT)->currentText(), QString::fromLatin1(c.item)) << c.value;
+        EXPECT_EQ(list(*page, SettingMIPIAdvDlg::IDC_PIXEL_FORMAT)->currentText(),
+                  QString::fromLatin1(c.item))
+            << c.value;
         page->StorePage();
         EXPECT_EQ(loaded->info()->MIPIPixelFormat, c.stored) << c.value;
         EXPECT_EQ(loaded->info()->ClockSize, c.clockSize) << c.value;
@@ -84,8 +86,8 @@ TEST_F(MipiPage, ClockListsComeFromTheEditedFileAndUnknownRatesStore800) {
 }
 
 TEST_F(MipiPage, OnlyTimingEditsAndTheClockRecalculate) {
-    auto page = show({"SysClock=148.5", "VSSP=0", "VSPP=2475000", "HSIP=280", "HSPP=1920", "DEPP=960", "DEPR=1080",
-                      "MIPILaneCount=1"});
+    auto page = show({"SysClock=148.5", "VSSP=0", "VSPP=2475000", "HSIP=280", "HSPP=1920", "DEPP=960",
+                      "DEPR=1080", "MIPILaneCount=1"});
     EXPECT_EQ(edit(*page, TimingBlock::IDC_FPS)->text(), QStringLiteral("60.000"));
     list(*page, SettingMIPIAdvDlg::IDC_LANE_COUNT)->setCurrentIndex(3);
     EXPECT_EQ(loaded->info()->MIPILaneCount, 1); // read by the next store only
@@ -118,7 +120,8 @@ TEST_F(MipiPage, GeneratorWithAndWithoutSeparateHsDe) {
                           "MIPIPixelFormat=0"});
         ui.dialogHandlers.push_back([&c](QDialog& d) {
             auto& dialog = dynamic_cast<MIPITimingGeneratorDlg&>(d);
-            EXPECT_EQ(dialog.WidthEdit()->text(), QStringLiteral("1920")); // DEPP doubled for two pixels per clock
+            EXPECT_EQ(dialog.WidthEdit()->text(),
+                      QStringLiteral("1920")); // DEPP doubled for two pixels per clock
             EXPECT_EQ(dialog.FrameRateEdit()->text(), QStringLiteral("60"));
             EXPECT_FALSE(dialog.SeparateCheck()->isChecked()); // HSPP equals DEPP
             dialog.SeparateCheck()->setChecked(c.separate);

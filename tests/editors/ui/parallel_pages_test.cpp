@@ -54,7 +54,8 @@ protected:
 
 TEST_F(ParallelPages, EasyPageDerivesTheTimingAsTheUserTypes) {
     for (const int syncCode : {1, 0}) {
-        LoadedContext loaded(writeFile({QStringLiteral("SyncCode=%1").arg(syncCode), QStringLiteral("ByteSwap=3")}), -1, ui);
+        LoadedContext loaded(
+            writeFile({QStringLiteral("SyncCode=%1").arg(syncCode), QStringLiteral("ByteSwap=3")}), -1, ui);
         auto page = show<SettingEasyDlg>(loaded);
         EXPECT_EQ(list(*page, SettingEasyDlg::IDC_HSYNC_PULSE)->currentIndex(), syncCode);
         select(*page, SettingEasyDlg::IDC_CLOCK_BITS, "16");
@@ -84,10 +85,10 @@ TEST_F(ParallelPages, EasyPageDerivesTheTimingAsTheUserTypes) {
 }
 
 TEST_F(ParallelPages, EasyPageFillsWithoutDerivingAndShowsTheFrameOfThePlainFields) {
-    LoadedContext loaded(writeFile({"PicWidth=1920", "PicHeight=1080", "HBlank=280", "VBlank=45", "ClockSize=8",
-                                    "ColorSize=24", "SysClock=148.5", "VSSP=7", "FrmWidth=1", "BlankCode=-1",
-                                    "SavEavFlag=2"}),
-                         -1, ui);
+    LoadedContext loaded(
+        writeFile({"PicWidth=1920", "PicHeight=1080", "HBlank=280", "VBlank=45", "ClockSize=8",
+                   "ColorSize=24", "SysClock=148.5", "VSSP=7", "FrmWidth=1", "BlankCode=-1", "SavEavFlag=2"}),
+        -1, ui);
     auto page = show<SettingEasyDlg>(loaded);
     EXPECT_EQ(loaded.info()->VSSP, 7);
     EXPECT_EQ(edit(*page, SettingEasyDlg::IDC_FRAME_WIDTH)->text(), QStringLiteral("6600")); // k = 3
@@ -108,7 +109,8 @@ TEST_F(ParallelPages, EasyPageFillsWithoutDerivingAndShowsTheFrameOfThePlainFiel
 }
 
 TEST_F(ParallelPages, TextThatIsNotANumberReadsAsZero) {
-    LoadedContext loaded(writeFile({"PicWidth=1920", "PicHeight=1080", "SysClock=148.5", "BlankCode=16"}), -1, ui);
+    LoadedContext loaded(writeFile({"PicWidth=1920", "PicHeight=1080", "SysClock=148.5", "BlankCode=16"}), -1,
+                         ui);
     auto page = show<SettingEasyDlg>(loaded);
     edit(*page, SettingEasyDlg::IDC_BLANK_CODE)->setText(QStringLiteral("xyz"));
     edit(*page, SettingEasyDlg::IDC_WIDTH)->setText(QStringLiteral("19k0"));
@@ -126,9 +128,10 @@ TEST_F(ParallelPages, ClockNotInTheListStoresZero) {
 }
 
 TEST_F(ParallelPages, StandardPageDerivesWithWidePixelsAndIgnoresVbpUntilTheNextStore) {
-    LoadedContext loaded(writeFile({"ClockSize=16", "ColorSize=24", "PicWidth=1920", "PicHeight=1080", "HFP=88",
-                                    "HBlank=44", "HBP=148", "VFP=4", "VBlank=5", "VBP=36", "SysClock=148.5"}),
-                         -1, ui);
+    LoadedContext loaded(
+        writeFile({"ClockSize=16", "ColorSize=24", "PicWidth=1920", "PicHeight=1080", "HFP=88", "HBlank=44",
+                   "HBP=148", "VFP=4", "VBlank=5", "VBP=36", "SysClock=148.5"}),
+        -1, ui);
     auto page = show<SettingStdDlg>(loaded);
     // Shown on filling: d = 2200 clocks, h = d x 1125 clocks per frame.
     EXPECT_EQ(edit(*page, SettingStdDlg::IDC_FRAME_WIDTH)->text(), QStringLiteral("2200"));
@@ -149,10 +152,10 @@ TEST_F(ParallelPages, StandardPageDerivesWithWidePixelsAndIgnoresVbpUntilTheNext
 }
 
 TEST_F(ParallelPages, AdvancePageShowsDeppAsWidthAndStoresWidthFromIt) {
-    LoadedContext loaded(writeFile({"PicWidth=640", "PicHeight=480", "DEPP=1920", "DEPR=1080", "HSIP=280",
-                                    "HSPP=1920", "VSSP=99000", "VSPP=2376000", "SysClock=148.5", "ByteSwap=5",
-                                    "ExtSyncMode=786"}),
-                         -1, ui);
+    LoadedContext loaded(
+        writeFile({"PicWidth=640", "PicHeight=480", "DEPP=1920", "DEPR=1080", "HSIP=280", "HSPP=1920",
+                   "VSSP=99000", "VSPP=2376000", "SysClock=148.5", "ByteSwap=5", "ExtSyncMode=786"}),
+        -1, ui);
     auto page = show<SettingAdvDlg>(loaded);
     EXPECT_EQ(edit(*page, TimingBlock::IDC_WIDTH)->text(), QStringLiteral("1920"));
     EXPECT_EQ(edit(*page, TimingBlock::IDC_HEIGHT)->text(), QStringLiteral("1080"));
@@ -192,9 +195,10 @@ TEST_F(ParallelPages, AdvanceBitSizeListsRecalculateOnCloseUpInParaTimerAndOnCha
 
 TEST_F(ParallelPages, GeneratorComputesThe1080pTimingIntoThePage) {
     for (const bool rwp01 : {false, true}) {
-        LoadedContext loaded(writeFile({"ClockSize=24", "ColorSize=24", "DEPP=1280", "DEPR=720", "SysClock=74.25",
-                                        "VSSP=10", "VSPP=1237490", "HSIP=370", "HSPP=1280"}),
-                             -1, ui);
+        LoadedContext loaded(
+            writeFile({"ClockSize=24", "ColorSize=24", "DEPP=1280", "DEPR=720", "SysClock=74.25", "VSSP=10",
+                       "VSPP=1237490", "HSIP=370", "HSPP=1280"}),
+            -1, ui);
         auto page = show<SettingAdvDlg>(loaded, rwp01);
         ui.dialogHandlers.push_back([](QDialog& d) {
             auto& dialog = dynamic_cast<ParallelTimingGeneratorDlg&>(d);
@@ -211,7 +215,8 @@ TEST_F(ParallelPages, GeneratorComputesThe1080pTimingIntoThePage) {
             dialog.VBlankEdit()->setText(QStringLiteral("0"));
             dialog.PixelFormatList()->setCurrentIndex(0);
             dialog.BitWidthList()->setCurrentIndex(1);
-            dialog.ClockList()->setCurrentIndex(dialog.ClockList()->findText(QStringLiteral("148.500000 MHz")));
+            dialog.ClockList()->setCurrentIndex(
+                dialog.ClockList()->findText(QStringLiteral("148.500000 MHz")));
             dialog.accept();
         });
         page->OnEasyTimingGenerator();
@@ -240,8 +245,8 @@ TEST_F(ParallelPages, GeneratorComputesThe1080pTimingIntoThePage) {
 }
 
 TEST_F(ParallelPages, GeneratorShowsTheErrorAndComesBackWithTheValuesJustEntered) {
-    LoadedContext loaded(writeFile({"ClockSize=16", "ColorSize=16", "DEPP=1920", "DEPR=1080", "SysClock=148.5",
-                                    "VSSP=45", "VSPP=99"}),
+    LoadedContext loaded(writeFile({"ClockSize=16", "ColorSize=16", "DEPP=1920", "DEPR=1080",
+                                    "SysClock=148.5", "VSSP=45", "VSPP=99"}),
                          -1, ui);
     auto page = show<SettingAdvDlg>(loaded);
     ui.dialogHandlers.push_back([](QDialog& d) {

@@ -27,7 +27,8 @@ using namespace tqx::editors::test;
 
 namespace {
 
-const QStringList kTimingKeys = {"VSSP", "VSPP", "HSSP", "HSPP", "HSPR", "HSIP", "DESP", "DEPP", "DEIP", "DEPR"};
+const QStringList kTimingKeys = {"VSSP", "VSPP", "HSSP", "HSPP", "HSPR",
+                                 "HSIP", "DESP", "DEPP", "DEIP", "DEPR"};
 
 class TimerFrame : public ::testing::Test {
 protected:
@@ -37,8 +38,9 @@ protected:
     QString writeTiming(const QString& name, const QStringList& extra = {}) {
         QStringList lines = clockTableLines();
         lines << QStringList{"PicWidth=1920", "PicHeight=1080", "HBlank=280", "VBlank=45", "SysClock=148.5",
-                             "ClockSize=16", "ColorSize=16", "VSSP=11", "VSPP=22", "HSSP=33", "HSPP=44", "HSPR=55",
-                             "HSIP=66", "DESP=77", "DEPP=88", "DEIP=99", "DEPR=111", "SyncCode=1"}
+                             "ClockSize=16",  "ColorSize=16",   "VSSP=11",    "VSPP=22",   "HSSP=33",
+                             "HSPP=44",       "HSPR=55",        "HSIP=66",    "DESP=77",   "DEPP=88",
+                             "DEIP=99",       "DEPR=111",       "SyncCode=1"}
               << extra;
         return files.write(name, lines);
     }
@@ -77,27 +79,35 @@ TEST_F(TimerFrame, WithoutArgumentTheDefaultFileBesideTheProgramIsEdited) {
     EXPECT_EQ(app.Run({QStringLiteral("MipiTimer")}, files.dir()), 0);
     EXPECT_EQ(app.TimingFile(), file);
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("TAB")), QStringLiteral("0"));
-    EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("VCLK2")), QStringLiteral("148.5")); // tables kept
+    EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("VCLK2")),
+              QStringLiteral("148.5")); // tables kept
 }
 
 TEST_F(TimerFrame, APathHandedOverInQuotesNamesTheFile) {
     const QString file = writeTiming(QStringLiteral("with space.tqx"));
-    EXPECT_EQ(timingFileArgument({QStringLiteral("DsiTimer"), QLatin1Char('"') + file + QLatin1Char('"')}, QString()), file);
-    EXPECT_EQ(timingFileArgument({QStringLiteral("DsiTimer"), file, QStringLiteral("ignored")}, QString()), file);
-    EXPECT_EQ(runParaTimer(QLatin1Char('"') + file + QLatin1Char('"'), [](CTimerDlg& dialog) { apply(dialog); }), 0);
+    EXPECT_EQ(timingFileArgument({QStringLiteral("DsiTimer"), QLatin1Char('"') + file + QLatin1Char('"')},
+                                 QString()),
+              file);
+    EXPECT_EQ(timingFileArgument({QStringLiteral("DsiTimer"), file, QStringLiteral("ignored")}, QString()),
+              file);
+    EXPECT_EQ(
+        runParaTimer(QLatin1Char('"') + file + QLatin1Char('"'), [](CTimerDlg& dialog) { apply(dialog); }),
+        0);
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("TAB")), QStringLiteral("0"));
 }
 
 TEST_F(TimerFrame, ApplyOnTheAdvanceTabWritesTheLoadedTimingUnchanged) {
     const QString file = writeTiming(QStringLiteral("t.tqx"), {"TAB=2"});
-    EXPECT_EQ(runParaTimer(file, [](CTimerDlg& dialog) {
-                  EXPECT_EQ(dialog.Tabs()->currentIndex(), 2);
-                  apply(dialog);
-              }),
+    EXPECT_EQ(runParaTimer(file,
+                           [](CTimerDlg& dialog) {
+                               EXPECT_EQ(dialog.Tabs()->currentIndex(), 2);
+                               apply(dialog);
+                           }),
               0);
     const QStringList expected = {"11", "22", "33", "44", "55", "66", "77", "88", "99", "111"};
     for (int i = 0; i < kTimingKeys.size(); ++i) {
-        EXPECT_EQ(TimingFileFixture::value(file, kTimingKeys[i]), expected[i]) << kTimingKeys[i].toStdString();
+        EXPECT_EQ(TimingFileFixture::value(file, kTimingKeys[i]), expected[i])
+            << kTimingKeys[i].toStdString();
     }
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("TAB")), QStringLiteral("2"));
     // "Width" shows DEPP on the Advance page, so the store makes PicWidth follow it.
@@ -106,14 +116,17 @@ TEST_F(TimerFrame, ApplyOnTheAdvanceTabWritesTheLoadedTimingUnchanged) {
 
 TEST_F(TimerFrame, ApplyOnTheEasyTabDerivesAllTenTimingValues) {
     const QString file = writeTiming(QStringLiteral("t.tqx"), {"TAB=7"}); // names no tab: the first tab
-    EXPECT_EQ(runParaTimer(file, [](CTimerDlg& dialog) {
-                  EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
-                  apply(dialog);
-              }),
+    EXPECT_EQ(runParaTimer(file,
+                           [](CTimerDlg& dialog) {
+                               EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
+                               apply(dialog);
+                           }),
               0);
-    const QStringList expected = {"99000", "2376000", "280", "1920", "1125", "280", "99280", "1920", "280", "1080"};
+    const QStringList expected = {"99000", "2376000", "280",  "1920", "1125",
+                                  "280",   "99280",   "1920", "280",  "1080"};
     for (int i = 0; i < kTimingKeys.size(); ++i) {
-        EXPECT_EQ(TimingFileFixture::value(file, kTimingKeys[i]), expected[i]) << kTimingKeys[i].toStdString();
+        EXPECT_EQ(TimingFileFixture::value(file, kTimingKeys[i]), expected[i])
+            << kTimingKeys[i].toStdString();
     }
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("TAB")), QStringLiteral("0"));
 }
@@ -122,18 +135,20 @@ TEST_F(TimerFrame, CancelAndEscapeLeaveTheFileByteForByteUnchanged) {
     for (const bool escape : {false, true}) {
         const QString file = writeTiming(QStringLiteral("t.tqx"), {"TAB=0"});
         const QByteArray before = TimingFileFixture::readAll(file);
-        EXPECT_EQ(runParaTimer(file, [escape](CTimerDlg& dialog) {
-                      auto* width = dialog.Page(0)->ControlAs<QLineEdit>(parallel::SettingEasyDlg::IDC_WIDTH);
-                      width->setText(QStringLiteral("640"));
-                      dialog.Tabs()->setCurrentIndex(1);
-                      if (escape) {
-                          dialog.show();
-                          QTest::keyClick(width, Qt::Key_Escape);
-                      } else {
-                          dialog.reject();
-                      }
-                      EXPECT_EQ(dialog.result(), QDialog::Rejected);
-                  }),
+        EXPECT_EQ(runParaTimer(file,
+                               [escape](CTimerDlg& dialog) {
+                                   auto* width = dialog.Page(0)->ControlAs<QLineEdit>(
+                                       parallel::SettingEasyDlg::IDC_WIDTH);
+                                   width->setText(QStringLiteral("640"));
+                                   dialog.Tabs()->setCurrentIndex(1);
+                                   if (escape) {
+                                       dialog.show();
+                                       QTest::keyClick(width, Qt::Key_Escape);
+                                   } else {
+                                       dialog.reject();
+                                   }
+                                   EXPECT_EQ(dialog.result(), QDialog::Rejected);
+                               }),
                   -1);
         EXPECT_EQ(TimingFileFixture::readAll(file), before);
     }
@@ -141,25 +156,30 @@ TEST_F(TimerFrame, CancelAndEscapeLeaveTheFileByteForByteUnchanged) {
 
 TEST_F(TimerFrame, EnterInsideAPageApplies) {
     const QString file = writeTiming(QStringLiteral("t.tqx"), {"TAB=1"});
-    EXPECT_EQ(runParaTimer(file, [](CTimerDlg& dialog) {
-                  dialog.show();
-                  auto* hfp = dialog.Page(1)->ControlAs<QLineEdit>(1154);
-                  hfp->setFocus();
-                  QTest::keyClick(hfp, Qt::Key_Return);
-                  EXPECT_EQ(dialog.result(), QDialog::Accepted);
-              }),
+    EXPECT_EQ(runParaTimer(file,
+                           [](CTimerDlg& dialog) {
+                               dialog.show();
+                               auto* hfp = dialog.Page(1)->ControlAs<QLineEdit>(1154);
+                               hfp->setFocus();
+                               QTest::keyClick(hfp, Qt::Key_Return);
+                               EXPECT_EQ(dialog.result(), QDialog::Accepted);
+                           }),
               0);
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("TAB")), QStringLiteral("1"));
 }
 
 TEST_F(TimerFrame, SwitchingTabsThenApplyingStoresTheShownTab) {
     const QString file = writeTiming(QStringLiteral("t.tqx"));
-    EXPECT_EQ(runParaTimer(file, [](CTimerDlg& dialog) {
-                  // The edit on the Easy tab is stored live, then Apply stores the Advance tab over it.
-                  dialog.Page(0)->ControlAs<QLineEdit>(parallel::SettingEasyDlg::IDC_HBLANK)->setText(QStringLiteral("300"));
-                  dialog.Tabs()->setCurrentIndex(2);
-                  apply(dialog);
-              }),
+    EXPECT_EQ(runParaTimer(file,
+                           [](CTimerDlg& dialog) {
+                               // The edit on the Easy tab is stored live, then Apply stores the Advance tab
+                               // over it.
+                               dialog.Page(0)
+                                   ->ControlAs<QLineEdit>(parallel::SettingEasyDlg::IDC_HBLANK)
+                                   ->setText(QStringLiteral("300"));
+                               dialog.Tabs()->setCurrentIndex(2);
+                               apply(dialog);
+                           }),
               0);
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("TAB")), QStringLiteral("2"));
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("HBlank")), QStringLiteral("300"));
@@ -168,14 +188,17 @@ TEST_F(TimerFrame, SwitchingTabsThenApplyingStoresTheShownTab) {
 
 TEST_F(TimerFrame, RestoreSetThenApplyWritesTheRestoredValuesIntoTheCommandLineFile) {
     const QString file = writeTiming(QStringLiteral("t.tqx"), {"TAB=2"});
-    const QString restore = files.write(QStringLiteral("saved.tqx"), {"DEPP=1280", "DEPR=720", "VSSP=5", "SysClock=74.25"});
+    const QString restore =
+        files.write(QStringLiteral("saved.tqx"), {"DEPP=1280", "DEPR=720", "VSSP=5", "SysClock=74.25"});
     const QByteArray restoreBefore = TimingFileFixture::readAll(restore);
     ui.fileAnswers.push_back(restore);
-    EXPECT_EQ(runParaTimer(file, [](CTimerDlg& dialog) {
-                  dialog.Button(CTimerDlg::IDC_RESTORE_SET)->click();
-                  EXPECT_EQ(dialog.Page(2)->ControlAs<QLineEdit>(TimingBlock::IDC_WIDTH)->text(), QStringLiteral("1280"));
-                  apply(dialog);
-              }),
+    EXPECT_EQ(runParaTimer(file,
+                           [](CTimerDlg& dialog) {
+                               dialog.Button(CTimerDlg::IDC_RESTORE_SET)->click();
+                               EXPECT_EQ(dialog.Page(2)->ControlAs<QLineEdit>(TimingBlock::IDC_WIDTH)->text(),
+                                         QStringLiteral("1280"));
+                               apply(dialog);
+                           }),
               0);
     EXPECT_EQ(ui.fileTitles.at(0), QStringLiteral("Device Setteing File Restore"));
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("DEPP")), QStringLiteral("1280"));
@@ -189,10 +212,11 @@ TEST_F(TimerFrame, RestoreOfAMissingFileReportsAndChangesNothing) {
     const QString file = writeTiming(QStringLiteral("t.tqx"), {"TAB=2"});
     const QByteArray before = TimingFileFixture::readAll(file);
     ui.fileAnswers.push_back(files.path(QStringLiteral("gone.tqx")));
-    EXPECT_EQ(runParaTimer(file, [](CTimerDlg& dialog) {
-                  dialog.Button(CTimerDlg::IDC_RESTORE_SET)->click();
-                  EXPECT_EQ(dialog.Page(2)->SettingInfo()->DEPP, 88);
-              }),
+    EXPECT_EQ(runParaTimer(file,
+                           [](CTimerDlg& dialog) {
+                               dialog.Button(CTimerDlg::IDC_RESTORE_SET)->click();
+                               EXPECT_EQ(dialog.Page(2)->SettingInfo()->DEPP, 88);
+                           }),
               -1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Error: Setting File Open Failed"));
@@ -204,13 +228,16 @@ TEST_F(TimerFrame, SaveSetWritesTheChosenFileOnlyAndTheDialogStaysOpen) {
     const QByteArray before = TimingFileFixture::readAll(file);
     const QString copy = files.path(QStringLiteral("copy.tqx"));
     ui.fileAnswers.push_back(copy);
-    EXPECT_EQ(runParaTimer(file, [](CTimerDlg& dialog) {
-                  dialog.Page(2)->ControlAs<QLineEdit>(TimingBlock::IDC_VSSP)->setText(QStringLiteral("12"));
-                  dialog.Button(CTimerDlg::IDC_SAVE_SET)->click();
-                  EXPECT_NE(dialog.result(), QDialog::Accepted);
-                  dialog.reject();
-              }),
-              -1);
+    EXPECT_EQ(
+        runParaTimer(
+            file,
+            [](CTimerDlg& dialog) {
+                dialog.Page(2)->ControlAs<QLineEdit>(TimingBlock::IDC_VSSP)->setText(QStringLiteral("12"));
+                dialog.Button(CTimerDlg::IDC_SAVE_SET)->click();
+                EXPECT_NE(dialog.result(), QDialog::Accepted);
+                dialog.reject();
+            }),
+        -1);
     EXPECT_EQ(ui.fileTitles.at(0), QStringLiteral("Device Setteing File Save"));
     EXPECT_EQ(TimingFileFixture::value(copy, QStringLiteral("VSSP")), QStringLiteral("12"));
     EXPECT_EQ(TimingFileFixture::value(copy, QStringLiteral("TAB")), QStringLiteral("2"));
@@ -219,13 +246,14 @@ TEST_F(TimerFrame, SaveSetWritesTheChosenFileOnlyAndTheDialogStaysOpen) {
 
 TEST_F(TimerFrame, FailedApplyIsReportedAndNeverEndsWithZero) {
     const QString file = writeTiming(QStringLiteral("t.tqx"));
-    EXPECT_EQ(runParaTimer(file, [&file](CTimerDlg& dialog) {
-                  // The file's place is taken by a folder: the write must fail.
-                  ASSERT_TRUE(QFile::remove(file));
-                  ASSERT_TRUE(QDir().mkdir(file));
-                  apply(dialog);
-                  EXPECT_NE(dialog.result(), QDialog::Accepted);
-              }),
+    EXPECT_EQ(runParaTimer(file,
+                           [&file](CTimerDlg& dialog) {
+                               // The file's place is taken by a folder: the write must fail.
+                               ASSERT_TRUE(QFile::remove(file));
+                               ASSERT_TRUE(QDir().mkdir(file));
+                               apply(dialog);
+                               EXPECT_NE(dialog.result(), QDialog::Accepted);
+                           }),
               -1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("Error: Setting File Save Failed")));
@@ -241,13 +269,36 @@ TEST_F(TimerFrame, EachEditorHasItsCaptionsTabsAndBoardKind) {
         int boardKind;
         const char* aboutText;
     } cases[] = {
-        {parallel::makeParallelProfile(false, "1.0.1.3"), "ParaTimer", "ParaTimer", {"Easy", "Standard", "Advance"}, -1,
+        {parallel::makeParallelProfile(false, "1.0.1.3"),
+         "ParaTimer",
+         "ParaTimer",
+         {"Easy", "Standard", "Advance"},
+         -1,
          "ParaTimer, Version 1.0"},
-        {parallel::makeParallelProfile(true, "1.0.1.2"), "RwpTimer", "ParaTimer", {"Easy", "Standard", "Advance"}, -1,
+        {parallel::makeParallelProfile(true, "1.0.1.2"),
+         "RwpTimer",
+         "ParaTimer",
+         {"Easy", "Standard", "Advance"},
+         -1,
          "ParaTimer, Version 1.0"},
-        {mipi::makeMipiProfile("1.1.0.5"), "MipiTimer", "MipiTimer", {"TQX-MIPI"}, 2, "MipiTimer, Version 1.0"},
-        {dsi::makeDsiProfile("1.2.0.2"), "DsiTimer", "MipiTimer", {"TQX-06 DSI"}, 4, "MipiTimer, Version 1.0"},
-        {mipi::makeTqx06Profile("1.0.0.1"), "Tqx06Timer", "Tqx06Timer", {"TQX-06"}, 4, "Tqx06Timer, Version 1.0"},
+        {mipi::makeMipiProfile("1.1.0.5"),
+         "MipiTimer",
+         "MipiTimer",
+         {"TQX-MIPI"},
+         2,
+         "MipiTimer, Version 1.0"},
+        {dsi::makeDsiProfile("1.2.0.2"),
+         "DsiTimer",
+         "MipiTimer",
+         {"TQX-06 DSI"},
+         4,
+         "MipiTimer, Version 1.0"},
+        {mipi::makeTqx06Profile("1.0.0.1"),
+         "Tqx06Timer",
+         "Tqx06Timer",
+         {"TQX-06"},
+         4,
+         "Tqx06Timer, Version 1.0"},
     };
     const QString file = writeTiming(QStringLiteral("t.tqx"));
     for (const auto& c : cases) {

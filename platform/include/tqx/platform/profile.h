@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace tqx::platform {
@@ -40,8 +41,20 @@ public:
     static Profile fromText(std::string_view text);
 
 private:
+    void buildIndex() const;
+
     std::vector<std::string> lines_; // without the LF; a CR of a CR LF ending stays in the line
     bool crLf_ = false;              // new lines end in CR LF too (the file's first line did)
+    // Built on first use after a change that moves lines: the line of each key of the first section of
+    // each name, by "section\nkey" in lower case, and of each such section its header line and its last
+    // non-blank line, by lower-case name.
+    struct SectionLines {
+        std::size_t header;
+        std::size_t lastContent;
+    };
+    mutable std::unordered_map<std::string, std::size_t> keyLines_;
+    mutable std::unordered_map<std::string, SectionLines> sectionLines_;
+    mutable bool indexed_ = false;
 };
 
 // The leading decimal integer of text as atoi reads it: leading blanks, an optional sign, digits up to the

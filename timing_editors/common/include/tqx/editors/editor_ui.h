@@ -14,7 +14,8 @@ class EditorUi {
 public:
     virtual ~EditorUi() = default;
     // A message box with an OK button.
-    virtual void message(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) = 0;
+    virtual void message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                         const QString& text) = 0;
     // The save-file chooser (asks before overwriting); an empty result means cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
     // The open-file chooser for existing files; an empty result means cancelled.
@@ -25,7 +26,8 @@ public:
 
 class QtEditorUi final : public EditorUi {
 public:
-    void message(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) override;
+    void message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                 const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& title, const QString& filter) override;
     QString openFileName(QWidget* parent, const QString& title, const QString& filter) override;
     int exec(QDialog& dialog) override;

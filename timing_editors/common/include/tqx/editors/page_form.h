@@ -41,7 +41,8 @@ public:
     QCheckBox* Check(int id, const QString& text);
     QPushButton* Button(int id, const QString& text);
     // Two edits on one row (the SAV/EAV code word pairs).
-    void EditPair(int idA, const QString& labelA, int idB, const QString& labelB, QLineEdit** a, QLineEdit** b);
+    void EditPair(int idA, const QString& labelA, int idB, const QString& labelB, QLineEdit** a,
+                  QLineEdit** b);
 
 private:
     TabDialog* page_;
@@ -51,8 +52,8 @@ private:
 };
 
 // The items of the lists every page shares.
-QStringList polarityItems();     // "Low Active", "High Active"
-QStringList dckModeItems();      // the six data-clock modes
+QStringList polarityItems(); // "Low Active", "High Active"
+QStringList dckModeItems();  // the six data-clock modes
 QStringList byteSwapItems(bool rwp01);
 QStringList extSyncModeItems();
 QStringList extSyncPolarityItems();

@@ -45,7 +45,10 @@ public:
 
 protected:
     bool RecalcAllowed() const { return m_filled && m_recalcEnabled; }
-    void SetFlags() { m_filled = true; m_recalcEnabled = true; }
+    void SetFlags() {
+        m_filled = true;
+        m_recalcEnabled = true;
+    }
     const EditorContext& Context() const { return context_; }
 
     sTQXSettingInfo2* m_pInfo = nullptr;

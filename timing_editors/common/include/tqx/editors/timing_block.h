@@ -21,10 +21,25 @@ class TabDialog;
 class TimingBlock {
 public:
     enum : int {
-        IDC_WIDTH = 1057, IDC_HEIGHT = 1058, IDC_FRAME_WIDTH = 1062, IDC_FRAME_HEIGHT = 1063, IDC_FPS = 1064,
-        IDC_VSSP = 1203, IDC_VSPP = 1204, IDC_HSSP = 1205, IDC_HSPP = 1206, IDC_HSIP = 1207, IDC_HSPR = 1208,
-        IDC_DESP = 1209, IDC_DEPP = 1210, IDC_DEIP = 1211, IDC_DEPR = 1212,
-        IDC_EXT_MODE = 1128, IDC_EXT_POLARITY = 1129, IDC_EXT_STRETCH = 1130, IDC_BYTE_SWAP = 1131,
+        IDC_WIDTH = 1057,
+        IDC_HEIGHT = 1058,
+        IDC_FRAME_WIDTH = 1062,
+        IDC_FRAME_HEIGHT = 1063,
+        IDC_FPS = 1064,
+        IDC_VSSP = 1203,
+        IDC_VSPP = 1204,
+        IDC_HSSP = 1205,
+        IDC_HSPP = 1206,
+        IDC_HSIP = 1207,
+        IDC_HSPR = 1208,
+        IDC_DESP = 1209,
+        IDC_DEPP = 1210,
+        IDC_DEIP = 1211,
+        IDC_DEPR = 1212,
+        IDC_EXT_MODE = 1128,
+        IDC_EXT_POLARITY = 1129,
+        IDC_EXT_STRETCH = 1130,
+        IDC_BYTE_SWAP = 1131,
     };
 
     // Builds the "Active Video Setting", "Output information" and "Video Timing Setting" groups and binds

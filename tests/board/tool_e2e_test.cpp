@@ -1,0 +1,159 @@
+// tqx board against a tqx-boardsim process: list, status, registers, dump, serial bus, info, program.
+#include "sim_support.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tqx::board::test {
+namespace {
+
+struct CommandOutput {
+    int exitCode = -1;
+    std::string text; // stdout and stderr
+};
+
+// Runs tqx with the simulator socket in TQX_BOARD_SIM (none when empty) and no USB boards.
+CommandOutput runTool(const std::string& socket, const std::string& arguments) {
+    const std::string command =
+        "TQX_USB_IDS=ffff:fffe TQX_BOARD_SIM='" + socket + "' '" + TQX_TOOL_EXE + "' " + arguments + " 2>&1";
+    CommandOutput out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        out.text += buffer;
+    const int status = ::pclose(pipe);
+    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+class SimulatorProcess {
+public:
+    explicit SimulatorProcess(const std::vector<std::string>& arguments) {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<std::string> all{TQX_BOARDSIM_EXE};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, TQX_BOARDSIM_EXE, &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        char c = 0;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n')
+            readyLine_ += c;
+        output_ = fds[0]; // kept open: the simulator reports its stop on it
+    }
+    ~SimulatorProcess() { stop(); }
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+
+    const std::string& readyLine() const { return readyLine_; }
+    int stop() {
+        if (pid_ <= 0)
+            return -1;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        ::close(output_);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::string readyLine_;
+};
+
+TEST(ToolAgainstSimulator, BoardCommands) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tqx-board-tool-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string socket = (folder / "board.sock").string();
+    const std::string trace = (folder / "trace").string();
+    SimulatorProcess simulator({"--kind", "TQX-03", "--hw", "4", "--socket", socket, "--trace", trace});
+    ASSERT_NE(simulator.readyLine().find("listening"), std::string::npos) << simulator.readyLine();
+
+    CommandOutput list = runTool(socket, "board list");
+    EXPECT_EQ(list.exitCode, 0) << list.text;
+    EXPECT_NE(list.text.find("00040000   0004      TQX-03"), std::string::npos) << list.text;
+    list = runTool(socket, "board list --json");
+    EXPECT_NE(list.text.find("\"deviceId\": \"00040000\""), std::string::npos) << list.text;
+
+    EXPECT_EQ(runTool(socket, "board write 10000010 12345678").exitCode, 0);
+    EXPECT_EQ(runTool(socket, "board read 0x10000010").text, "12345678\n");
+    const CommandOutput dump = runTool(socket, "board dump target");
+    EXPECT_EQ(dump.text.substr(0, 74),
+              " 00000000 00000000 00000000 00000000\n 12345678 00000000 00000000 00000000\n")
+        << dump.text;
+    EXPECT_EQ(runTool(socket, "board i2c-write 48 20 0a 0b 0c").exitCode, 0);
+    EXPECT_EQ(runTool(socket, "board i2c-read 48 20 3").text, "0A 0B 0C\n");
+    EXPECT_EQ(runTool(socket, "board i2c-write 50 1234 aa bb --reg16").exitCode, 0);
+    EXPECT_EQ(runTool(socket, "board i2c-read 50 1234 2 --reg16").text, "AA BB\n");
+    const CommandOutput status = runTool(socket, "board status --json");
+    EXPECT_NE(status.text.find("\"board\": \"TQX-03\""), std::string::npos) << status.text;
+    const CommandOutput info = runTool(socket, "board info");
+    EXPECT_NE(info.text.find("Memory:              128 MiB"), std::string::npos) << info.text;
+
+    // The simulator traced every word the tool moved.
+    const auto lines = fileLines(trace);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "W 0x10000010 0x12345678"), lines.end());
+
+    const CommandOutput bad = runTool(socket, "board read 1000001g");
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(bad.text.find("not a hexadecimal"), std::string::npos);
+
+    EXPECT_EQ(simulator.stop(), 0);
+    EXPECT_FALSE(std::filesystem::exists(socket));
+    const CommandOutput none = runTool("", "board list");
+    EXPECT_NE(none.exitCode, 0);
+    EXPECT_NE(none.text.find("Connect No Device or Power Off"), std::string::npos) << none.text;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ToolAgainstSimulator, ProgramWritesTheOutputAndClockRegisters) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tqx-board-program-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string socket = (folder / "board.sock").string();
+    const std::string trace = (folder / "trace").string();
+    const std::string timing = (folder / "timing.tqx").string();
+    {
+        std::FILE* file = std::fopen(timing.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("[TQXGenerator]\nClockSize=24\nVSSP=10\nVSPP=20\nDEPP=640\nDEPR=480\nSysClock=25\n"
+                   "[VCLK]\n25=53,24,1,0,8\n",
+                   file);
+        std::fclose(file);
+    }
+    SimulatorProcess simulator({"--kind", "TQX-03", "--socket", socket, "--trace", trace});
+    ASSERT_NE(simulator.readyLine().find("listening"), std::string::npos);
+    const CommandOutput out = runTool(socket, "board program '" + timing + "' --picture-type 4 --swap 1");
+    EXPECT_EQ(out.exitCode, 0) << out.text;
+    EXPECT_NE(out.text.find("SetOutputParam: No Error"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("ConfigurePll: No Error"), std::string::npos) << out.text;
+    const auto writes = writeLines(trace);
+    EXPECT_NE(std::find(writes.begin(), writes.end(), "W 0xB8000048 0x00000280"), writes.end());
+    EXPECT_EQ(writes.back().substr(0, 13), "W 0x1000001C ");
+    simulator.stop();
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace tqx::board::test

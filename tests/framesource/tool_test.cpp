@@ -1,0 +1,129 @@
+// tqx info and tqx render, run as a user would, on files generated here.
+#include "bulk_data_list.h"
+#include "fixtures.h"
+#include "gen_option.h"
+#include "view_bulk_data.h"
+
+#include <tqx/platform/profile.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+using namespace tqx::framesource::test;
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    std::string out;
+};
+
+ToolRun runTool(const std::string& arguments) {
+    const std::string command = std::string(TQX_TOOL_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ToolRun run{-1, {}};
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+class ToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AviSpec spec;
+        spec.width = 4;
+        spec.height = 2;
+        for (unsigned char v : {0x10, 0x80, 0xF0}) {
+            Bytes frame;
+            for (int i = 0; i < 4; ++i) frame.insert(frame.end(), {v, 90, static_cast<unsigned char>(v + 5), 240});
+            spec.frames.push_back(frame);
+        }
+        writeFile(dir.file("clip.avi"), aviFile(spec));
+        writeText(dir.file("TQXGenerator.ini"), "[TQXGenerator]\nPictureType=0\n");
+        options = "--options " + dir.file("TQXGenerator.ini");
+    }
+    TempDir dir;
+    std::string options;
+};
+
+} // namespace
+
+TEST_F(ToolTest, InfoReportsKindFramesAndHeader) {
+    const ToolRun run = runTool("info " + dir.file("clip.avi") + " --json " + options);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\"kind\": 3"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"fileKind\": 1"), std::string::npos);
+    EXPECT_NE(run.out.find("\"totalFrames\": 3"), std::string::npos);
+    EXPECT_NE(run.out.find("\"FrameDataSize\": 16"), std::string::npos);
+    EXPECT_NE(run.out.find("\"ImageFormat\": 3"), std::string::npos);
+
+    const ToolRun text = runTool("info " + dir.file("clip.avi") + " " + options);
+    ASSERT_EQ(text.exitCode, 0);
+    EXPECT_NE(text.out.find("PictureWidth   00 00 00 04"), std::string::npos) << text.out;
+}
+
+TEST_F(ToolTest, RenderWritesTheDisplayBuffer) {
+    const std::string out = dir.file("frame1.bgra");
+    const ToolRun run = runTool("render " + dir.file("clip.avi") + " --frame 1 --bgra " + out + " " + options);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+
+    CGenOption opts(dir.path() / "TQXGenerator.ini");
+    opts.Load();
+    opts.SetFileKind(1);
+    CTQXBulkDataList list;
+    ASSERT_EQ(list.Open(dir.file("clip.avi").c_str()), 1);
+    list.Seek(1);
+    CTQXGeneratorViewBulkData view;
+    ASSERT_EQ(view.Build(&list, &opts), 1);
+    const Bytes expected(view.GetBuffer(), view.GetBuffer() + view.GetBufferSize());
+    EXPECT_EQ(readBytes(out), expected);
+
+    const ToolRun png = runTool("render " + dir.file("clip.avi") + " --png " + dir.file("f.png") + " --json " + options);
+    ASSERT_EQ(png.exitCode, 0) << png.out;
+    const Bytes pngBytes = readBytes(dir.file("f.png"));
+    ASSERT_GT(pngBytes.size(), 8u);
+    EXPECT_EQ(Bytes(pngBytes.begin() + 1, pngBytes.begin() + 4), (Bytes{'P', 'N', 'G'}));
+    EXPECT_NE(png.out.find("\"width\": 4, \"height\": 2, \"bufferSize\": 32"), std::string::npos) << png.out;
+}
+
+TEST_F(ToolTest, OverridesAndFailures) {
+    writeFile(dir.file("grey.raw"), Bytes{0x12, 0x34, 0x56, 0x78});
+    const ToolRun raw = runTool("render " + dir.file("grey.raw") + " --raw 2,1,16,0,0 --picture-type 11 --bgra " +
+                            dir.file("g.bgra") + " " + options);
+    ASSERT_EQ(raw.exitCode, 0) << raw.out;
+    EXPECT_EQ(readBytes(dir.file("g.bgra")), (Bytes{0x12, 0x12, 0x12, 0, 0x56, 0x56, 0x56, 0}));
+    // The override is not saved.
+    EXPECT_EQ(tqx::platform::getProfileInt(dir.path() / "TQXGenerator.ini", "TQXGenerator", "PictureType", -1), 0);
+
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"render " + dir.file("clip.avi") + " --frame 3 --bgra x " + options, "frame 3 is out of range (0..2)"},
+        {"info " + dir.file("missing.avi") + " " + options, "cannot analyse"},
+        {"info " + dir.file("clip.mp4") + " " + options, "unsupported file type"},
+        {"info " + dir.file("clip.avi") + " --raw 1,2,3 " + options, "--raw wants"},
+        {"info " + dir.file("clip.avi") + " --options " + dir.file("none.ini"), "options file not found"},
+        {"render " + dir.file("clip.avi") + " " + options, "give exactly one of"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runTool(c.arguments);
+        EXPECT_NE(run.exitCode, 0) << c.arguments;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
+    }
+}
