@@ -203,7 +203,7 @@ int CTQXBulkData::doOpen(const char* pathText) {
             return 0;
         }
         const std::string indexPath = absolutePath(path); // before the current directory changes
-        enterIndexFolder(path);
+        enterIndexFolder(indexPath);
         std::string text;
         if (!readIndexText(index, index.size(), text, sink_)) {
             resetBase();
@@ -293,8 +293,8 @@ int CTQXBulkData::doLast() { return CTQXBulkData::doSeek(total_ - 1); }
 int CTQXBulkData::doNext() {
     if (total_ <= 0) return 0;
     if (currentIndex_ + 1 >= total_) return loop_ ? CTQXBulkData::doFirst() : 0;
-    ++currentIndex_;
     if (currentFrameInFile_ + 1 < currentFileFrames_) {
+        ++currentIndex_;
         ++currentFrameInFile_;
         return readers_[static_cast<std::size_t>(currentFile_)]->SeekNext(); // reads straight on
     }
@@ -302,6 +302,7 @@ int CTQXBulkData::doNext() {
     int f = currentFile_ + 1;
     while (f < static_cast<int>(readers_.size()) && frameCountOf(f) == 0) ++f;
     if (f >= static_cast<int>(readers_.size())) return 0;
+    ++currentIndex_;
     currentFile_ = f;
     currentFrameInFile_ = 0;
     currentFileFrames_ = frameCountOf(f);
@@ -310,14 +311,15 @@ int CTQXBulkData::doNext() {
 
 int CTQXBulkData::doPrev() {
     if (total_ <= 0 || currentIndex_ == 0) return 0;
-    --currentIndex_;
     if (currentFrameInFile_ > 0) {
+        --currentIndex_;
         --currentFrameInFile_;
         return readers_[static_cast<std::size_t>(currentFile_)]->SeekPrev();
     }
     int f = currentFile_ - 1;
     while (f >= 0 && frameCountOf(f) == 0) --f;
     if (f < 0) return 0;
+    --currentIndex_;
     currentFile_ = f;
     currentFileFrames_ = frameCountOf(f);
     currentFrameInFile_ = currentFileFrames_ - 1;

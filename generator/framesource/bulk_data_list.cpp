@@ -72,7 +72,7 @@ int CTQXBulkDataList::doOpen(const char* pathText) {
         return 0;
     }
     const std::string indexPath = absolutePath(path); // before the current directory changes
-    enterIndexFolder(path);
+    enterIndexFolder(indexPath);
     std::string text;
     if (!readIndexText(index, index.size(), text, sink_)) {
         failedName_ = path;
@@ -110,6 +110,7 @@ int CTQXBulkDataList::doOpen(const char* pathText) {
         ++entryCount_;
     }
     index.close();
+    enterIndexFolder(indexPath); // a nested index entered its own folder; the list's folder stays current
 
     fileCount_ = static_cast<unsigned>(entryCount_);
     fileNames_ = std::move(names);

@@ -218,8 +218,9 @@ TEST(FrameList, EmptyFilesInsideAnIndexAreSteppedOver) {
     writeFrameFile(dir.file("a.frm"), 0, 2);
     writeFile(dir.file("bad.frm"), frameFile({filled(16, 1)}, 4, 2, -1));
     writeFrameFile(dir.file("c.frm"), 2, 2);
-    writeText(dir.file("inner.frmt"), "bad.frm\na.frm\nbad.frm\nc.frm\n");
-    writeText(dir.file("outer.frmt"), "inner.frmt\nc.frm\n");
+    std::filesystem::create_directory(dir.path() / "sub");
+    writeText(dir.file("sub/inner.frmt"), "../bad.frm\n../a.frm\n../bad.frm\n../c.frm\n");
+    writeText(dir.file("outer.frmt"), "sub/inner.frmt\nc.frm\n");
     RecordingSink sink;
     CTQXBulkDataList list(sink);
     ASSERT_EQ(list.Open(dir.file("outer.frmt").c_str()), 1);
@@ -237,6 +238,7 @@ TEST(FrameList, EmptyFilesInsideAnIndexAreSteppedOver) {
     }
     EXPECT_NE(list.Seek(3), 0);
     EXPECT_EQ(currentTag(list), 0x21);
+    EXPECT_EQ(std::filesystem::current_path(), dir.path());
 }
 
 TEST(FrameList, RelativeNamesResolveAgainstTheIndexFolder) {
