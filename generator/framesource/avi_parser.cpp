@@ -115,6 +115,7 @@ void parseHeaderList(const unsigned char* buf, uint64_t n, AviHeaderResult& r) {
                     char code[5] = {};
                     std::memcpy(code, buf + p + 16, 4);
                     r.unsupportedHandler = code;
+                    r.unsupportedFormat = true;
                 }
             }
             p += 68;

@@ -146,7 +146,7 @@ int CTQXBulkDataInfo::readHeaderOnce() {
     case kModeAvi: {
         tqx::framesource::FileByteSource source(file_, fileSize_);
         tqx::framesource::AviHeaderResult parsed = tqx::framesource::parseAviHeader(source);
-        if (!parsed.unsupportedHandler.empty()) {
+        if (parsed.unsupportedFormat) {
             showAppMessage(sink_, format("format [%s] is not supported!", parsed.unsupportedHandler.c_str()));
             ++messagesShown_;
         }

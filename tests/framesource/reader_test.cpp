@@ -220,6 +220,18 @@ TEST(AviFile, FirstFrameOfSizeZeroKeepsItsOwnPosition) {
     EXPECT_EQ(table[1], table[0] + 8);
 }
 
+TEST(AviFile, HandlerWithALeadingZeroByteIsReportedToo) {
+    TempDir dir;
+    RecordingSink sink;
+    AviSpec spec;
+    spec.handler = std::string("\0JPG", 4);
+    spec.frames = {filled(16, 1)};
+    writeFile(dir.file("a.avi"), aviFile(spec));
+    Attached a(dir.file("a.avi"), 3, sink);
+    EXPECT_EQ(a.reader.GetFrameCount(), 0);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"format [] is not supported!"});
+}
+
 TEST(AviFile, UnsupportedHandlerHasNoFrames) {
     TempDir dir;
     RecordingSink sink;
