@@ -30,6 +30,11 @@ const std::filesystem::path& scratch() {
         if (!mkdtemp(pattern.data()))
             std::abort();
         const std::filesystem::path dir(pattern);
+        static const std::filesystem::path removeAtExit = dir;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removeAtExit, ec);
+        });
         // a.frm: two records of 8 data bytes.
         std::string header = le32(2) + le32(2) + std::string(12, '\0') + le32(8) + std::string(16, '\0');
         write(dir / "a.frm", header + std::string(8, 'a') + header + std::string(8, 'b'));
