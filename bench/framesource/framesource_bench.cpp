@@ -23,7 +23,8 @@ constexpr uint32_t kHeight = 1080;
 std::filesystem::path scratchFolder() {
     static const std::filesystem::path folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "tqx-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
         return std::filesystem::path(pattern);
     }();
     return folder;
@@ -32,7 +33,8 @@ std::filesystem::path scratchFolder() {
 std::vector<unsigned char> noise(std::size_t size) {
     std::vector<unsigned char> bytes(size);
     std::mt19937 rng(7);
-    for (auto& b : bytes) b = static_cast<unsigned char>(rng());
+    for (auto& b : bytes)
+        b = static_cast<unsigned char>(rng());
     return bytes;
 }
 
@@ -56,10 +58,12 @@ void BM_Build(benchmark::State& state) {
     const auto frame = noise(static_cast<std::size_t>(header.FrameDataSize));
     CTQXGeneratorViewBulkData view;
     for (auto _ : state) {
-        if (!view.Build(header, frame.data(), frame.size(), options)) state.SkipWithError("Build failed");
+        if (!view.Build(header, frame.data(), frame.size(), options))
+            state.SkipWithError("Build failed");
         benchmark::DoNotOptimize(view.GetBuffer());
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * header.FrameDataSize);
 }
 
@@ -84,7 +88,8 @@ const std::string& largeFrameFile() {
         const int fd = ::open(p.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
         for (int i = 0; i < 64; ++i) {
             std::fill(record.begin() + 40, record.end(), static_cast<unsigned char>(i));
-            if (::write(fd, record.data(), record.size()) != static_cast<ssize_t>(record.size())) std::abort();
+            if (::write(fd, record.data(), record.size()) != static_cast<ssize_t>(record.size()))
+                std::abort();
         }
         ::close(fd);
         return p;
@@ -106,7 +111,8 @@ void BM_SequentialNext(benchmark::State& state) {
         list.Next();
         benchmark::DoNotOptimize(list.GetCurrentFrame());
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * h.FrameDataSize);
 }
 BENCHMARK(BM_SequentialNext)->Unit(benchmark::kMillisecond);
@@ -125,7 +131,8 @@ void BM_PreadBaseline(benchmark::State& state) {
         frame = (frame + 1) % 64;
     }
     ::close(fd);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
 }
 BENCHMARK(BM_PreadBaseline)->Unit(benchmark::kMillisecond);

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    if (size < 12) return 0;
+    if (size < 12)
+        return 0;
     static CGenOption options("/nonexistent/tqx-fuzz.ini");
     static CTQXGeneratorViewBulkData view;
 
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     header.FrameDataSize = static_cast<int32_t>(data[11] < 200 ? frameSize : frameSize + data[11] - 228);
     const uint8_t* frame = data + 12;
     if (view.Build(header, frame, frameSize, options)) {
-        if (view.GetBufferSize() <= 0) __builtin_trap();
+        if (view.GetBufferSize() <= 0)
+            __builtin_trap();
         volatile unsigned char last = view.GetBuffer()[view.GetBufferSize() - 1];
         (void)last;
     }

@@ -39,8 +39,12 @@ constexpr uint32_t kJUNK = fourcc("JUNK");
 constexpr uint32_t k00db = fourcc("00db");
 constexpr uint32_t k00dc = fourcc("00dc");
 
-bool startsWithAVI(uint32_t id) { return (id & 0x00FFFFFFu) == (kAVI_ & 0x00FFFFFFu); }
-uint64_t roundEven(uint32_t size) { return (static_cast<uint64_t>(size) + 1) & ~uint64_t{1}; }
+bool startsWithAVI(uint32_t id) {
+    return (id & 0x00FFFFFFu) == (kAVI_ & 0x00FFFFFFu);
+}
+uint64_t roundEven(uint32_t size) {
+    return (static_cast<uint64_t>(size) + 1) & ~uint64_t{1};
+}
 
 // Reads up to n (<= 12) bytes at offset; the number available (0 at or past the end, -1 on error).
 int64_t readSmall(const ByteSource& src, uint64_t offset, unsigned char* out, std::size_t n) {
@@ -66,7 +70,8 @@ void parseHeaderList(const unsigned char* buf, uint64_t n, AviHeaderResult& r) {
     while (p + 4 <= n) {
         const uint32_t id = readU32le(buf + p);
         if (id == kAvih) {
-            if (p + 48 > n) break;
+            if (p + 48 > n)
+                break;
             h.PictureWidth = readU32le(buf + p + 40);
             h.PictureHeight = readU32le(buf + p + 44);
             h.Gradation = 0;
@@ -78,7 +83,8 @@ void parseHeaderList(const unsigned char* buf, uint64_t n, AviHeaderResult& r) {
         } else if (id == kLIST) {
             p += 8;
         } else if (id == kStrl) {
-            if (p + 20 > n) break;
+            if (p + 20 > n)
+                break;
             const uint32_t type = readU32le(buf + p + 12);
             const uint32_t handler = readU32le(buf + p + 16);
             if (type == kVids) {
@@ -109,11 +115,13 @@ void parseHeaderList(const unsigned char* buf, uint64_t n, AviHeaderResult& r) {
                     char code[5] = {};
                     std::memcpy(code, buf + p + 16, 4);
                     r.unsupportedHandler = code;
+                    r.unsupportedFormat = true;
                 }
             }
             p += 68;
         } else if (id == kStrf) {
-            if (p + 8 > n) break;
+            if (p + 8 > n)
+                break;
             const uint32_t size = readU32le(buf + p + 4);
             if (strfDecides && size == 40 && p + 8 + 20 <= n) {
                 const uint32_t compression = readU32le(buf + p + 8 + 16);
@@ -127,10 +135,12 @@ void parseHeaderList(const unsigned char* buf, uint64_t n, AviHeaderResult& r) {
             strfDecides = false;
             p += 8 + static_cast<uint64_t>(size);
         } else if (id == kIndx) {
-            if (p + 8 > n) break;
+            if (p + 8 > n)
+                break;
             p += 8 + static_cast<uint64_t>(readU32le(buf + p + 4));
         } else if (id == kOdml) {
-            if (p + 12 > n) break;
+            if (p + 12 > n)
+                break;
             p += 12 + static_cast<uint64_t>(readU32le(buf + p + 8));
         } else {
             break;
@@ -144,19 +154,22 @@ AviHeaderResult parseAviHeader(const ByteSource& src) {
     AviHeaderResult r;
     const uint64_t fileSize = static_cast<uint64_t>(std::max<int64_t>(src.size(), 0));
     unsigned char b[12];
-    if (readSmall(src, 0, b, 12) != 12 || readU32le(b) != kRIFF || readU32le(b + 8) != kAVI_) return r;
+    if (readSmall(src, 0, b, 12) != 12 || readU32le(b) != kRIFF || readU32le(b + 8) != kAVI_)
+        return r;
 
     uint64_t pos = 12;
     for (;;) {
         const int64_t got = readSmall(src, pos, b, 12);
-        if (got < 0) return r; // read error: not parsed
-        if (got < 4) {         // end of file: success with whatever the header holds
+        if (got < 0)
+            return r;  // read error: not parsed
+        if (got < 4) { // end of file: success with whatever the header holds
             r.ok = true;
             r.movieStart = std::min(pos, fileSize);
             return r;
         }
         const uint32_t id = readU32le(b);
-        if (id == 0) return r;
+        if (id == 0)
+            return r;
         if (id == kRIFF) {
             pos += 12;
             continue;
@@ -178,7 +191,8 @@ AviHeaderResult parseAviHeader(const ByteSource& src) {
                 want = std::min<uint64_t>(want, kMaxHeaderListBytes);
                 std::vector<unsigned char> list(static_cast<std::size_t>(want));
                 int64_t n = want ? src.readAt(dataStart, list) : 0;
-                if (n < 0) return r;
+                if (n < 0)
+                    return r;
                 parseHeaderList(list.data(), static_cast<uint64_t>(n), r);
                 r.ok = true;
                 r.foundHeaderList = true;
@@ -196,9 +210,11 @@ int64_t countAviFrameChunks(const ByteSource& src, uint64_t start) {
     unsigned char b[8];
     while (count < kMaxAviFrames) {
         const int64_t got = readSmall(src, pos, b, 8);
-        if (got < 4) break;
+        if (got < 4)
+            break;
         const uint32_t id = readU32le(b);
-        if (id == 0) break;
+        if (id == 0)
+            break;
         if (id == kLIST) {
             pos += 12; // id, size, list type
         } else if (startsWithAVI(id)) {
@@ -206,24 +222,30 @@ int64_t countAviFrameChunks(const ByteSource& src, uint64_t start) {
         } else if (id == kRIFF) {
             pos += 8; // the form type that follows starts with "AVI"
         } else {
-            if (got < 8) break;
-            if (id == k00db || id == k00dc) ++count;
+            if (got < 8)
+                break;
+            if (id == k00db || id == k00dc)
+                ++count;
             pos += 8 + roundEven(readU32le(b + 4));
         }
     }
     return count;
 }
 
-int buildAviFrameTable(const ByteSource& src, uint64_t start, std::size_t capacity, std::vector<int64_t>& table) {
+int buildAviFrameTable(const ByteSource& src, uint64_t start, std::size_t capacity,
+                       std::vector<int64_t>& table) {
     table.clear();
     uint64_t pos = start;
     unsigned char b[12];
     while (table.size() < capacity) {
         const int64_t got = readSmall(src, pos, b, 12);
-        if (got < 0) return -3;
-        if (got < 4) break;
+        if (got < 0)
+            return -3;
+        if (got < 4)
+            break;
         const uint32_t id = readU32le(b);
-        if (id == 0) break;
+        if (id == 0)
+            break;
         if (id == kRIFF) {
             pos += 8;
             continue;
@@ -233,13 +255,20 @@ int buildAviFrameTable(const ByteSource& src, uint64_t start, std::size_t capaci
             continue;
         }
         int missingCode = -10;
-        if (id == kIdx1) missingCode = -4;
-        else if (id == kIx00) missingCode = -5;
-        else if (id == kLIST) missingCode = -6;
-        else if (id == kOdml) missingCode = -7;
-        else if (id == kJUNK) missingCode = -8;
-        else if (id == k00db || id == k00dc) missingCode = -9;
-        if (got < 8) return missingCode;
+        if (id == kIdx1)
+            missingCode = -4;
+        else if (id == kIx00)
+            missingCode = -5;
+        else if (id == kLIST)
+            missingCode = -6;
+        else if (id == kOdml)
+            missingCode = -7;
+        else if (id == kJUNK)
+            missingCode = -8;
+        else if (id == k00db || id == k00dc)
+            missingCode = -9;
+        if (got < 8)
+            return missingCode;
         const uint32_t size = readU32le(b + 4);
 
         if (id == kIdx1 || id == kIx00) {
@@ -247,7 +276,8 @@ int buildAviFrameTable(const ByteSource& src, uint64_t start, std::size_t capaci
         } else if (id == kLIST) {
             pos += 12;
         } else if (id == kOdml) {
-            if (got < 12) return -7;
+            if (got < 12)
+                return -7;
             pos += 12 + roundEven(readU32le(b + 8));
         } else if (id == k00db || id == k00dc) {
             const int64_t dataOffset = static_cast<int64_t>(pos + 8);

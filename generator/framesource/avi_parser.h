@@ -11,12 +11,13 @@
 namespace tqx::framesource {
 
 struct AviHeaderResult {
-    bool ok = false;           // false: not an AVI file, or four zero bytes where a chunk id was expected
-    sFrameHeader header;       // fields the parse does not set stay 0
-    uint64_t movieStart = 0;   // file offset just after the header list (where the frame walk starts)
+    bool ok = false;         // false: not an AVI file, or four zero bytes where a chunk id was expected
+    sFrameHeader header;     // fields the parse does not set stay 0
+    uint64_t movieStart = 0; // file offset just after the header list (where the frame walk starts)
     bool foundHeaderList = false;
-    bool frameSizeOverflow = false;   // width x height x bytes per pixel does not fit 31 bits
-    std::string unsupportedHandler;   // the four characters of an unsupported video handler
+    bool frameSizeOverflow = false; // width x height x bytes per pixel does not fit 31 bits
+    bool unsupportedFormat = false; // a video stream with a handler the player does not read
+    std::string unsupportedHandler; // its code, up to its first zero byte
 };
 
 // Parses the file header and the header list. The header list is read into memory up to

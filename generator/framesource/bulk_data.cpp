@@ -14,15 +14,18 @@
 namespace tqx::framesource {
 
 void enterIndexFolder(const std::string& indexPath) {
-    if (indexPath.find('/') == std::string::npos) return;
+    if (indexPath.find('/') == std::string::npos)
+        return;
     const std::string folder = folderOf(indexPath);
     std::error_code ec;
-    std::filesystem::current_path(folder.empty() ? std::filesystem::path("/") : std::filesystem::path(folder), ec);
+    std::filesystem::current_path(folder.empty() ? std::filesystem::path("/") : std::filesystem::path(folder),
+                                  ec);
 }
 
 void ensureOpenFileLimit(std::size_t files) {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
     // Room for the files plus what the program already holds (sockets, the board, Qt).
     const rlim_t wanted = static_cast<rlim_t>(files) + 256;
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
@@ -31,7 +34,8 @@ void ensureOpenFileLimit(std::size_t files) {
     }
 }
 
-bool readIndexText(tqx::platform::ReadFile& file, int64_t size, std::string& text, tqx::generator::MessageSink& sink) {
+bool readIndexText(tqx::platform::ReadFile& file, int64_t size, std::string& text,
+                   tqx::generator::MessageSink& sink) {
     if (size < 0 || static_cast<uint64_t>(size) > kMaxIndexFileBytes) {
         tqx::generator::showErrorText(sink, "The frame index is too large to be a list of file names");
         return false;
@@ -39,7 +43,8 @@ bool readIndexText(tqx::platform::ReadFile& file, int64_t size, std::string& tex
     text.assign(static_cast<std::size_t>(size), '\0');
     std::error_code ec;
     int64_t n = file.readAt(0, std::as_writable_bytes(std::span(text.data(), text.size())), ec);
-    if (n < 0) return false;
+    if (n < 0)
+        return false;
     text.resize(static_cast<std::size_t>(n));
     return true;
 }
@@ -126,7 +131,7 @@ unsigned CTQXBulkData::GetFileCount() const {
 std::string CTQXBulkData::GetFileName(int n) const {
     std::lock_guard lock(mutex_);
     return n >= 0 && static_cast<std::size_t>(n) < fileNames_.size() ? fileNames_[static_cast<std::size_t>(n)]
-                                                                      : std::string();
+                                                                     : std::string();
 }
 std::string CTQXBulkData::GetFolder() const {
     std::lock_guard lock(mutex_);
@@ -143,7 +148,8 @@ int CTQXBulkData::GetFirstHeader(sFrameHeader& header) {
 std::size_t CTQXBulkData::CopyCurrentFrame(unsigned char* dst, std::size_t size) {
     std::lock_guard lock(mutex_);
     FrameView view;
-    if (!currentFrameView(view)) return 0;
+    if (!currentFrameView(view))
+        return 0;
     const std::size_t n = std::min(size, view.size);
     std::memcpy(dst, view.data, n);
     std::memset(dst + n, 0, size - n);
@@ -153,7 +159,8 @@ std::size_t CTQXBulkData::CopyCurrentFrame(unsigned char* dst, std::size_t size)
 int CTQXBulkData::CopyCurrentFrameAndNext(unsigned char* dst, std::size_t size) {
     std::lock_guard lock(mutex_);
     FrameView view;
-    if (!currentFrameView(view)) return 0;
+    if (!currentFrameView(view))
+        return 0;
     const std::size_t n = std::min(size, view.size);
     std::memcpy(dst, view.data, n);
     std::memset(dst + n, 0, size - n);
@@ -172,13 +179,17 @@ void CTQXBulkData::resetBase() {
     readers_.clear();
 }
 
-int CTQXBulkData::frameCountOf(int file) const { return readers_[static_cast<std::size_t>(file)]->GetFrameCount(); }
+int CTQXBulkData::frameCountOf(int file) const {
+    return readers_[static_cast<std::size_t>(file)]->GetFrameCount();
+}
 
 bool CTQXBulkData::openOneFile(const std::string& path, int kind) {
     tqx::platform::ReadFile file;
-    if (file.open(path)) return false;
+    if (file.open(path))
+        return false;
     const int64_t size = file.size();
-    if (size <= 0) return false;
+    if (size <= 0)
+        return false;
     auto reader = std::make_unique<CTQXBulkDataInfo>(sink_);
     reader->SetMode(kind);
     reader->SetRawFormat(rawWidth_, rawHeight_, rawBitWidth_, rawEndian_, rawHeaderOffset_);
@@ -192,7 +203,8 @@ int CTQXBulkData::doOpen(const char* pathText) {
     const std::string path = pathText ? pathText : "";
     kind_ = kindOfNamedFile(path);
     folder_ = folderOf(path);
-    if (kind_ == kKindUnsupported) return 0;
+    if (kind_ == kKindUnsupported)
+        return 0;
 
     if (kind_ == kKindFrameIndex) {
         // An index inside a frame list: every line names a frame, AVI or raw file (by its own
@@ -203,7 +215,7 @@ int CTQXBulkData::doOpen(const char* pathText) {
             return 0;
         }
         const std::string indexPath = absolutePath(path); // before the current directory changes
-        enterIndexFolder(path);
+        enterIndexFolder(indexPath);
         std::string text;
         if (!readIndexText(index, index.size(), text, sink_)) {
             resetBase();
@@ -212,8 +224,9 @@ int CTQXBulkData::doOpen(const char* pathText) {
         index.close();
         std::vector<std::string> names = splitIndexNames(text);
         if (names.empty() || names.size() > kMaxIndexNames) {
-            tqx::generator::showErrorText(sink_, names.empty() ? "The frame index names no file"
-                                                               : "The frame index names more than 8192 files");
+            tqx::generator::showErrorText(sink_, names.empty()
+                                                     ? "The frame index names no file"
+                                                     : "The frame index names more than 8192 files");
             resetBase();
             return 0;
         }
@@ -223,7 +236,8 @@ int CTQXBulkData::doOpen(const char* pathText) {
             if (kind == kKindFrameIndex || kind == kKindUnsupported ||
                 !openOneFile(resolveIndexName(indexPath, name), kind)) {
                 if (kind == kKindFrameIndex)
-                    tqx::generator::showErrorText(sink_, "A frame index inside a frame index is not supported");
+                    tqx::generator::showErrorText(sink_,
+                                                  "A frame index inside a frame index is not supported");
                 resetBase();
                 return 0;
             }
@@ -240,15 +254,18 @@ int CTQXBulkData::doOpen(const char* pathText) {
 
     fileCount_ = static_cast<unsigned>(readers_.size());
     int64_t total = 0;
-    for (const auto& reader : readers_) total += reader->GetFrameCount();
+    for (const auto& reader : readers_)
+        total += reader->GetFrameCount();
     total_ = static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int>::max()));
     currentFileFrames_ = frameCountOf(0);
-    if (currentFileFrames_ == 0 && total_ > 0) doSeek(0); // start in the first file that has frames
+    if (currentFileFrames_ == 0 && total_ > 0)
+        doSeek(0); // start in the first file that has frames
     return 1;
 }
 
 CTQXBulkDataInfo* CTQXBulkData::doGetFileInfo(int n) {
-    return n >= 0 && static_cast<unsigned>(n) < fileCount_ ? readers_[static_cast<std::size_t>(n)].get() : nullptr;
+    return n >= 0 && static_cast<unsigned>(n) < fileCount_ ? readers_[static_cast<std::size_t>(n)].get()
+                                                           : nullptr;
 }
 
 CTQXBulkDataInfo* CTQXBulkData::doGetCurrentFileInfo() {
@@ -260,17 +277,20 @@ unsigned char* CTQXBulkData::doGetCurrentFrame() {
 }
 
 bool CTQXBulkData::currentFrameView(FrameView& view) {
-    if (total_ <= 0) return false;
+    if (total_ <= 0)
+        return false;
     CTQXBulkDataInfo& reader = *readers_[static_cast<std::size_t>(currentFile_)];
     view.data = reader.GetFrameData();
-    if (!view.data) return false;
+    if (!view.data)
+        return false;
     view.size = static_cast<std::size_t>(reader.GetFrameDataSize());
     view.firstHeader = readers_[0]->Header();
     return true;
 }
 
 int CTQXBulkData::doSeek(int index) {
-    if (index < 0 || index >= total_) return 0;
+    if (index < 0 || index >= total_)
+        return 0;
     int64_t first = 0;
     for (std::size_t f = 0; f < readers_.size(); ++f) {
         const int count = readers_[f]->GetFrameCount();
@@ -286,22 +306,31 @@ int CTQXBulkData::doSeek(int index) {
     return 0;
 }
 
-int CTQXBulkData::doFirst() { return CTQXBulkData::doSeek(0); }
+int CTQXBulkData::doFirst() {
+    return CTQXBulkData::doSeek(0);
+}
 
-int CTQXBulkData::doLast() { return CTQXBulkData::doSeek(total_ - 1); }
+int CTQXBulkData::doLast() {
+    return CTQXBulkData::doSeek(total_ - 1);
+}
 
 int CTQXBulkData::doNext() {
-    if (total_ <= 0) return 0;
-    if (currentIndex_ + 1 >= total_) return loop_ ? CTQXBulkData::doFirst() : 0;
-    ++currentIndex_;
+    if (total_ <= 0)
+        return 0;
+    if (currentIndex_ + 1 >= total_)
+        return loop_ ? CTQXBulkData::doFirst() : 0;
     if (currentFrameInFile_ + 1 < currentFileFrames_) {
+        ++currentIndex_;
         ++currentFrameInFile_;
         return readers_[static_cast<std::size_t>(currentFile_)]->SeekNext(); // reads straight on
     }
     // The next file that has frames (files without frames are stepped over).
     int f = currentFile_ + 1;
-    while (f < static_cast<int>(readers_.size()) && frameCountOf(f) == 0) ++f;
-    if (f >= static_cast<int>(readers_.size())) return 0;
+    while (f < static_cast<int>(readers_.size()) && frameCountOf(f) == 0)
+        ++f;
+    if (f >= static_cast<int>(readers_.size()))
+        return 0;
+    ++currentIndex_;
     currentFile_ = f;
     currentFrameInFile_ = 0;
     currentFileFrames_ = frameCountOf(f);
@@ -309,15 +338,19 @@ int CTQXBulkData::doNext() {
 }
 
 int CTQXBulkData::doPrev() {
-    if (total_ <= 0 || currentIndex_ == 0) return 0;
-    --currentIndex_;
+    if (total_ <= 0 || currentIndex_ == 0)
+        return 0;
     if (currentFrameInFile_ > 0) {
+        --currentIndex_;
         --currentFrameInFile_;
         return readers_[static_cast<std::size_t>(currentFile_)]->SeekPrev();
     }
     int f = currentFile_ - 1;
-    while (f >= 0 && frameCountOf(f) == 0) --f;
-    if (f < 0) return 0;
+    while (f >= 0 && frameCountOf(f) == 0)
+        --f;
+    if (f < 0)
+        return 0;
+    --currentIndex_;
     currentFile_ = f;
     currentFileFrames_ = frameCountOf(f);
     currentFrameInFile_ = currentFileFrames_ - 1;
@@ -325,11 +358,15 @@ int CTQXBulkData::doPrev() {
 }
 
 int CTQXBulkData::doSeekFile(int n) {
-    if (n < 0 || static_cast<unsigned>(n) >= fileCount_) return 0;
+    if (n < 0 || static_cast<unsigned>(n) >= fileCount_)
+        return 0;
     int64_t first = 0;
-    for (int f = 0; f < n; ++f) first += frameCountOf(f);
-    if (first >= total_) return 0;
-    if (frameCountOf(n) == 0) return CTQXBulkData::doSeek(static_cast<int>(first));
+    for (int f = 0; f < n; ++f)
+        first += frameCountOf(f);
+    if (first >= total_)
+        return 0;
+    if (frameCountOf(n) == 0)
+        return CTQXBulkData::doSeek(static_cast<int>(first));
     currentFile_ = n;
     currentFrameInFile_ = 0;
     currentFileFrames_ = frameCountOf(n);

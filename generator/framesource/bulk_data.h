@@ -65,11 +65,11 @@ public:
     std::string GetFolder() const;
 
     // Runs fn(const FrameView&) with the mutex held. false (fn not called) when there is no frame.
-    template <class Fn>
-    bool WithCurrentFrame(Fn&& fn) {
+    template <class Fn> bool WithCurrentFrame(Fn&& fn) {
         std::lock_guard lock(mutex_);
         FrameView view;
-        if (!currentFrameView(view)) return false;
+        if (!currentFrameView(view))
+            return false;
         fn(static_cast<const FrameView&>(view));
         return true;
     }

@@ -42,7 +42,8 @@ void CTQXBulkDataInfo::SetRawFormat(int width, int height, int bitWidth, int end
 void CTQXBulkDataInfo::reportUnusable(const char* text) {
     // One message per file: a file that already explained itself (an unsupported AVI format) is not
     // reported twice.
-    if (messagesShown_ == 0) showErrorText(sink_, text);
+    if (messagesShown_ == 0)
+        showErrorText(sink_, text);
     ++messagesShown_;
 }
 
@@ -54,7 +55,8 @@ int CTQXBulkDataInfo::Attach(tqx::platform::ReadFile file, int64_t fileSize) {
     const std::size_t granularity = std::max<std::size_t>(tqx::platform::allocationGranularity(), 1);
     granularityMask_ = static_cast<int>(std::min<std::size_t>(granularity - 1, kIntMax));
 
-    if (!file.isOpen() || fileSize <= 0) return 0;
+    if (!file.isOpen() || fileSize <= 0)
+        return 0;
     file_ = std::move(file);
     fileSize_ = fileSize;
 
@@ -69,7 +71,8 @@ int CTQXBulkDataInfo::Attach(tqx::platform::ReadFile file, int64_t fileSize) {
     const int64_t dataSize = header_.FrameDataSize;
     if (dataSize == -1 && header_.PictureWidth != 0 && header_.PictureHeight != 0 &&
         (mode_ == kModeAvi || mode_ == kModeRaw)) {
-        reportUnusable(format("The frame size of %" PRIu32 " x %" PRIu32 " is too large; the file has no frames",
+        reportUnusable(format("The frame size of %" PRIu32 " x %" PRIu32
+                              " is too large; the file has no frames",
                               header_.PictureWidth, header_.PictureHeight)
                            .c_str());
         return 0;
@@ -88,15 +91,19 @@ int CTQXBulkDataInfo::Attach(tqx::platform::ReadFile file, int64_t fileSize) {
         return 0;
     }
     int64_t count = 0;
-    if (mode_ == kModeRaw) count = fileSize / dataSize;
-    else if (mode_ == kModeAvi) count = aviFrameCount_;
-    else count = fileSize / recordSize;
+    if (mode_ == kModeRaw)
+        count = fileSize / dataSize;
+    else if (mode_ == kModeAvi)
+        count = aviFrameCount_;
+    else
+        count = fileSize / recordSize;
 
     const int64_t bufferSize = (dataSize + granularityMask_) & ~static_cast<int64_t>(granularityMask_);
     try {
         frameBuffer_.assign(static_cast<std::size_t>(bufferSize), 0);
     } catch (const std::bad_alloc&) {
-        reportUnusable(format("No memory for a frame of %" PRId64 " bytes; the file has no frames", dataSize).c_str());
+        reportUnusable(
+            format("No memory for a frame of %" PRId64 " bytes; the file has no frames", dataSize).c_str());
         return 0;
     }
     frameDataSize_ = static_cast<int>(dataSize);
@@ -116,18 +123,21 @@ int CTQXBulkDataInfo::Attach(tqx::platform::ReadFile file, int64_t fileSize) {
 }
 
 int CTQXBulkDataInfo::ReadHeader(sFrameHeader& header) {
-    if (!headerRead_ && !readHeaderOnce()) return 0;
+    if (!headerRead_ && !readHeaderOnce())
+        return 0;
     header = header_;
     return 1;
 }
 
 int CTQXBulkDataInfo::readHeaderOnce() {
-    if (!file_.isOpen()) return 0;
+    if (!file_.isOpen())
+        return 0;
     switch (mode_) {
     case kModeFrameFile: {
         unsigned char bytes[tqx::framesource::kFrameHeaderSize];
         std::error_code ec;
-        if (file_.readAt(0, std::as_writable_bytes(std::span(bytes)), ec) != static_cast<int64_t>(sizeof bytes))
+        if (file_.readAt(0, std::as_writable_bytes(std::span(bytes)), ec) !=
+            static_cast<int64_t>(sizeof bytes))
             return 0;
         header_ = tqx::framesource::decodeFrameHeader(bytes);
         file_.seek(0);
@@ -136,11 +146,12 @@ int CTQXBulkDataInfo::readHeaderOnce() {
     case kModeAvi: {
         tqx::framesource::FileByteSource source(file_, fileSize_);
         tqx::framesource::AviHeaderResult parsed = tqx::framesource::parseAviHeader(source);
-        if (!parsed.unsupportedHandler.empty()) {
+        if (parsed.unsupportedFormat) {
             showAppMessage(sink_, format("format [%s] is not supported!", parsed.unsupportedHandler.c_str()));
             ++messagesShown_;
         }
-        if (!parsed.ok) return 0;
+        if (!parsed.ok)
+            return 0;
         header_ = parsed.header;
         aviParsePosition_ = static_cast<int64_t>(parsed.movieStart);
         aviMovieStart_ = aviParsePosition_;
@@ -162,7 +173,8 @@ int CTQXBulkDataInfo::readHeaderOnce() {
         int64_t size = -1; // marks a frame size that does not fit 31 bits
         if (bits == 0 || std::llabs(wh) <= std::numeric_limits<int64_t>::max() / std::llabs(bits)) {
             const int64_t v = wh * bits / 8;
-            if (v <= kIntMax && v >= std::numeric_limits<int32_t>::min()) size = v;
+            if (v <= kIntMax && v >= std::numeric_limits<int32_t>::min())
+                size = v;
         }
         h.FrameDataSize = static_cast<int32_t>(size);
         header_ = h;
@@ -177,7 +189,8 @@ int CTQXBulkDataInfo::readHeaderOnce() {
 }
 
 int CTQXBulkDataInfo::buildAviFrameTable() {
-    if (aviTableBuilt_) return 0;
+    if (aviTableBuilt_)
+        return 0;
     tqx::framesource::FileByteSource source(file_, fileSize_);
     const uint64_t start = static_cast<uint64_t>(aviMovieStart_);
     const int64_t counted = tqx::framesource::countAviFrameChunks(source, start);
@@ -194,8 +207,10 @@ int CTQXBulkDataInfo::buildAviFrameTable() {
     } catch (const std::bad_alloc&) {
         return -2;
     }
-    const int code = tqx::framesource::buildAviFrameTable(source, start, static_cast<std::size_t>(counted) + 16, table);
-    if (code < 0) return code;
+    const int code =
+        tqx::framesource::buildAviFrameTable(source, start, static_cast<std::size_t>(counted) + 16, table);
+    if (code < 0)
+        return code;
     aviFrameTable_ = std::move(table);
     aviFrameCount_ = static_cast<int>(aviFrameTable_.size());
     aviTableBuilt_ = true;
@@ -203,47 +218,60 @@ int CTQXBulkDataInfo::buildAviFrameTable() {
 }
 
 int64_t CTQXBulkDataInfo::frameOffset(int index) const {
-    if (mode_ == kModeAvi) return aviFrameTable_[static_cast<std::size_t>(index)];
+    if (mode_ == kModeAvi)
+        return aviFrameTable_[static_cast<std::size_t>(index)];
     const int64_t base = mode_ == kModeRaw ? rawHeaderOffset_ : 0;
     return base + static_cast<int64_t>(index) * recordSize_;
 }
 
 int CTQXBulkDataInfo::readFrameAt(int index, bool sequential) {
-    if (frameCount_ <= 0) return 0;
+    if (frameCount_ <= 0)
+        return 0;
     currentIndex_ = index;
     const int64_t offset = frameOffset(index);
-    if (offset < 0) return 0;
+    if (offset < 0)
+        return 0;
     std::error_code ec;
-    auto frame = std::as_writable_bytes(std::span(frameBuffer_.data(), static_cast<std::size_t>(frameDataSize_)));
+    auto frame =
+        std::as_writable_bytes(std::span(frameBuffer_.data(), static_cast<std::size_t>(frameDataSize_)));
     if (mode_ == kModeAvi) {
         return file_.readAt(offset, frame, ec) >= 0 ? 1 : 0;
     }
     // Frame and raw files read straight on from where the previous frame ended; the position is only
     // set when that is not where this frame starts.
-    if (!sequential || file_.position() != offset) file_.seek(offset);
-    if (mode_ == kModeFrameFile && file_.read(std::as_writable_bytes(std::span(recordHeader_)), ec) < 0) return 0;
+    if (!sequential || file_.position() != offset)
+        file_.seek(offset);
+    if (mode_ == kModeFrameFile && file_.read(std::as_writable_bytes(std::span(recordHeader_)), ec) < 0)
+        return 0;
     return file_.read(frame, ec) >= 0 ? 1 : 0;
 }
 
-int CTQXBulkDataInfo::Rewind() { return readFrameAt(0, false); }
+int CTQXBulkDataInfo::Rewind() {
+    return readFrameAt(0, false);
+}
 
 int CTQXBulkDataInfo::SeekTo(int index) {
-    if (frameCount_ <= 0) return 0;
+    if (frameCount_ <= 0)
+        return 0;
     return readFrameAt(std::clamp(index, 0, frameCount_ - 1), false);
 }
 
 int CTQXBulkDataInfo::SeekNext() {
-    if (frameCount_ <= 0) return 0;
-    if (currentIndex_ + 1 < frameCount_) return readFrameAt(currentIndex_ + 1, true);
+    if (frameCount_ <= 0)
+        return 0;
+    if (currentIndex_ + 1 < frameCount_)
+        return readFrameAt(currentIndex_ + 1, true);
     return readFrameAt(frameCount_ - 1, false);
 }
 
 int CTQXBulkDataInfo::SeekPrev() {
-    if (frameCount_ <= 0) return 0;
+    if (frameCount_ <= 0)
+        return 0;
     return readFrameAt(std::max(currentIndex_ - 1, 0), false);
 }
 
 int CTQXBulkDataInfo::SeekLast() {
-    if (frameCount_ <= 0) return 0;
+    if (frameCount_ <= 0)
+        return 0;
     return readFrameAt(frameCount_ - 1, false);
 }

@@ -59,7 +59,8 @@ int CTQXBulkDataList::doOpen(const char* pathText) {
     const std::string path = pathText ? pathText : "";
     if (kindOfOpenedPath(path) != kKindFrameIndex) {
         const int result = CTQXBulkData::doOpen(path.c_str());
-        if (!result) failedName_ = path;
+        if (!result)
+            failedName_ = path;
         return result;
     }
 
@@ -72,7 +73,7 @@ int CTQXBulkDataList::doOpen(const char* pathText) {
         return 0;
     }
     const std::string indexPath = absolutePath(path); // before the current directory changes
-    enterIndexFolder(path);
+    enterIndexFolder(indexPath);
     std::string text;
     if (!readIndexText(index, index.size(), text, sink_)) {
         failedName_ = path;
@@ -110,6 +111,7 @@ int CTQXBulkDataList::doOpen(const char* pathText) {
         ++entryCount_;
     }
     index.close();
+    enterIndexFolder(indexPath); // a nested index entered its own folder; the list's folder stays current
 
     fileCount_ = static_cast<unsigned>(entryCount_);
     fileNames_ = std::move(names);
@@ -129,7 +131,8 @@ int CTQXBulkDataList::doOpen(const char* pathText) {
     }
     for (int e = 0; e < entryCount_; ++e) {
         const int64_t start = entryStarts_[static_cast<std::size_t>(e)];
-        const int64_t end = std::min<int64_t>(start + entries_[static_cast<std::size_t>(e)]->GetTotalFrames(), total);
+        const int64_t end =
+            std::min<int64_t>(start + entries_[static_cast<std::size_t>(e)]->GetTotalFrames(), total);
         std::fill(frameMap_.begin() + start, frameMap_.begin() + end, static_cast<int16_t>(e));
     }
     total_ = static_cast<int>(total);
@@ -139,49 +142,61 @@ int CTQXBulkDataList::doOpen(const char* pathText) {
 }
 
 CTQXBulkDataInfo* CTQXBulkDataList::doGetFileInfo(int n) {
-    if (!isIndex()) return CTQXBulkData::doGetFileInfo(n);
+    if (!isIndex())
+        return CTQXBulkData::doGetFileInfo(n);
     return currentIndex_ < total_ ? currentEntry().GetFileInfo(n) : nullptr;
 }
 
 CTQXBulkDataInfo* CTQXBulkDataList::doGetCurrentFileInfo() {
-    if (!isIndex()) return CTQXBulkData::doGetCurrentFileInfo();
+    if (!isIndex())
+        return CTQXBulkData::doGetCurrentFileInfo();
     return currentIndex_ < total_ ? currentEntry().GetCurrentFileInfo() : nullptr;
 }
 
 unsigned char* CTQXBulkDataList::doGetCurrentFrame() {
-    if (!isIndex()) return CTQXBulkData::doGetCurrentFrame();
+    if (!isIndex())
+        return CTQXBulkData::doGetCurrentFrame();
     return currentIndex_ < total_ ? currentEntry().GetCurrentFrame() : nullptr;
 }
 
 bool CTQXBulkDataList::currentFrameView(FrameView& view) {
-    if (!isIndex()) return CTQXBulkData::currentFrameView(view);
-    if (currentIndex_ >= total_) return false;
+    if (!isIndex())
+        return CTQXBulkData::currentFrameView(view);
+    if (currentIndex_ >= total_)
+        return false;
     // The entry is only ever moved under the list's mutex, which is held here.
     return currentEntry().WithCurrentFrame([&](const FrameView& v) { view = v; });
 }
 
 int CTQXBulkDataList::doSeek(int index) {
-    if (!isIndex()) return CTQXBulkData::doSeek(index);
-    if (index < 0 || index >= total_) return 0;
+    if (!isIndex())
+        return CTQXBulkData::doSeek(index);
+    if (index < 0 || index >= total_)
+        return 0;
     currentIndex_ = index;
     const int e = frameMap_[static_cast<std::size_t>(index)];
     return entries_[static_cast<std::size_t>(e)]->Seek(index - entryStarts_[static_cast<std::size_t>(e)]);
 }
 
 int CTQXBulkDataList::doFirst() {
-    if (!isIndex()) return CTQXBulkData::doFirst();
+    if (!isIndex())
+        return CTQXBulkData::doFirst();
     return total_ > 0 ? doSeek(0) : 0;
 }
 
 int CTQXBulkDataList::doLast() {
-    if (!isIndex()) return CTQXBulkData::doLast();
+    if (!isIndex())
+        return CTQXBulkData::doLast();
     return total_ > 0 ? doSeek(total_ - 1) : 0;
 }
 
 int CTQXBulkDataList::doNext() {
-    if (!isIndex()) return CTQXBulkData::doNext();
-    if (total_ <= 0) return 0;
-    if (currentIndex_ >= total_ - 1) return loop_ ? doFirst() : 0;
+    if (!isIndex())
+        return CTQXBulkData::doNext();
+    if (total_ <= 0)
+        return 0;
+    if (currentIndex_ >= total_ - 1)
+        return loop_ ? doFirst() : 0;
     const std::size_t g = static_cast<std::size_t>(currentIndex_);
     if (frameMap_[g + 1] == frameMap_[g]) {
         // Within one entry: the entry reads straight on (and crosses the files of a nested index).
@@ -193,13 +208,17 @@ int CTQXBulkDataList::doNext() {
 }
 
 int CTQXBulkDataList::doPrev() {
-    if (!isIndex()) return CTQXBulkData::doPrev();
-    if (currentIndex_ <= 0 || total_ <= 0) return 0;
+    if (!isIndex())
+        return CTQXBulkData::doPrev();
+    if (currentIndex_ <= 0 || total_ <= 0)
+        return 0;
     return doSeek(currentIndex_ - 1);
 }
 
 int CTQXBulkDataList::doSeekFile(int n) {
-    if (!isIndex()) return CTQXBulkData::doSeekFile(n);
-    if (n < 0 || n >= entryCount_) return 0;
+    if (!isIndex())
+        return CTQXBulkData::doSeekFile(n);
+    if (n < 0 || n >= entryCount_)
+        return 0;
     return doSeek(entryStarts_[static_cast<std::size_t>(n)]);
 }

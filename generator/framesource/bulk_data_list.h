@@ -41,12 +41,14 @@ protected:
 
 private:
     bool isIndex() const { return kind_ == 2; }
-    CTQXBulkData& currentEntry() { return *entries_[static_cast<std::size_t>(frameMap_[static_cast<std::size_t>(currentIndex_)])]; }
+    CTQXBulkData& currentEntry() {
+        return *entries_[static_cast<std::size_t>(frameMap_[static_cast<std::size_t>(currentIndex_)])];
+    }
     void resetList();
 
     std::vector<std::unique_ptr<CTQXBulkData>> entries_; // at most kMaxEntries
     int entryCount_ = 0;
-    std::vector<int16_t> frameMap_;                       // entry of every global frame
-    std::vector<int> entryStarts_;                        // first global frame of every entry
+    std::vector<int16_t> frameMap_; // entry of every global frame
+    std::vector<int> entryStarts_;  // first global frame of every entry
     std::string failedName_;
 };

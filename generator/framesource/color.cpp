@@ -10,20 +10,23 @@ namespace {
 // decimal factors' values.
 constexpr ColorTable scaled(int numerator, int denominator, int bias) {
     ColorTable t{};
-    for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = numerator * (i - bias) / denominator;
+    for (int i = 0; i < 256; ++i)
+        t[static_cast<std::size_t>(i)] = numerator * (i - bias) / denominator;
     return t;
 }
 
 constexpr ColorTables kTables{
-    scaled(299, 1000, 0),       scaled(587, 1000, 0),       scaled(114, 1000, 0),
-    scaled(-169, 1000, 0),      scaled(-3316, 10000, 0),    scaled(5, 10, 0),
-    scaled(-4186, 10000, 0),    scaled(-813, 10000, 0),     scaled(1402, 1000, 128),
+    scaled(299, 1000, 0),        scaled(587, 1000, 0),        scaled(114, 1000, 0),
+    scaled(-169, 1000, 0),       scaled(-3316, 10000, 0),     scaled(5, 10, 0),
+    scaled(-4186, 10000, 0),     scaled(-813, 10000, 0),      scaled(1402, 1000, 128),
     scaled(-34414, 100000, 128), scaled(-71414, 100000, 128), scaled(1772, 1000, 128),
 };
 
 } // namespace
 
-const ColorTables& colorTables() { return kTables; }
+const ColorTables& colorTables() {
+    return kTables;
+}
 
 } // namespace tqx::framesource
 

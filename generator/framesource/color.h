@@ -14,12 +14,15 @@ struct ColorTables {
     ColorTable yr, yg, yb;       // trunc(0.299 i), trunc(0.587 i), trunc(0.114 i)
     ColorTable cbr, cbg, cbbCrr; // trunc(-0.169 i), trunc(-0.3316 i), trunc(0.5 i)
     ColorTable crg, crb;         // trunc(-0.4186 i), trunc(-0.0813 i)
-    ColorTable rcr, gcb, gcr, bcb; // trunc(1.402 (i-128)), trunc(-0.34414 (i-128)), trunc(-0.71414 (i-128)), trunc(1.772 (i-128))
+    ColorTable rcr, gcb, gcr,
+        bcb; // trunc(1.402 (i-128)), trunc(-0.34414 (i-128)), trunc(-0.71414 (i-128)), trunc(1.772 (i-128))
 };
 
 const ColorTables& colorTables();
 
-inline constexpr int clampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+inline constexpr int clampByte(int v) {
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
 
 } // namespace tqx::framesource
 

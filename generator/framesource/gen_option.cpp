@@ -32,9 +32,12 @@ void CGenOption::recomputePath() {
 }
 
 void CGenOption::applyRawClamps() {
-    if (rawBitWidth_ < 8) rawBitWidth_ = 8;
-    if (rawHeight_ < 16) rawHeight_ = 640;
-    if (rawWidth_ < 16) rawWidth_ = 480;
+    if (rawBitWidth_ < 8)
+        rawBitWidth_ = 8;
+    if (rawHeight_ < 16)
+        rawHeight_ = 640;
+    if (rawWidth_ < 16)
+        rawWidth_ = 480;
 }
 
 int CGenOption::Load() {
@@ -77,7 +80,8 @@ int CGenOption::Save() {
     // left alone rather than replaced by the options alone (it may hold the window settings).
     std::error_code ec;
     tqx::platform::Profile profile = tqx::platform::Profile::load(iniPath_, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) return 1;
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return 1;
     auto setInt = [&](std::string_view key, int value) { profile.set(sec, key, std::to_string(value)); };
 
     setInt("SyncMode", syncMode_);

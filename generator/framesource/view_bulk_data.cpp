@@ -36,14 +36,17 @@ const std::array<uint32_t, 65536>& rgb565Table() {
             const CYUV yuv(rgb);
             uint8_t r = 0, g = 0, b = 0;
             CRGB().YuvToRgb(yuv.Y, yuv.U, yuv.V, &r, &g, &b);
-            (*t)[v] = static_cast<uint32_t>(b) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(r) << 16);
+            (*t)[v] =
+                static_cast<uint32_t>(b) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(r) << 16);
         }
         return t;
     }();
     return *table;
 }
 
-inline uint32_t greyPixel(unsigned y) { return (y & 0xFFu) * 0x010101u; }
+inline uint32_t greyPixel(unsigned y) {
+    return (y & 0xFFu) * 0x010101u;
+}
 
 #if defined(__SSE2__)
 // The table terms as four 16-bit lanes in the order of the output bytes (blue, green, red, spare):
@@ -57,7 +60,9 @@ const LaneTables& laneTables() {
     static const LaneTables tables = [] {
         LaneTables l;
         const ColorTables& t = colorTables();
-        auto lane = [](int v, int index) { return static_cast<uint64_t>(static_cast<uint16_t>(v)) << (16 * index); };
+        auto lane = [](int v, int index) {
+            return static_cast<uint64_t>(static_cast<uint16_t>(v)) << (16 * index);
+        };
         for (std::size_t i = 0; i < 256; ++i) {
             const int v = static_cast<int>(i);
             l.y[i] = lane(v, 0) | lane(v, 1) | lane(v, 2);
@@ -144,7 +149,8 @@ std::size_t forEachStep(const unsigned char* data, std::size_t size, std::size_t
     const std::size_t whole = std::min(size / step, pixels / 2);
     const unsigned char* s = data;
     uint32_t* o = out;
-    for (std::size_t i = 0; i < whole; ++i, s += step, o += 2) pair(s, o);
+    for (std::size_t i = 0; i < whole; ++i, s += step, o += 2)
+        pair(s, o);
     std::size_t consumed = whole * step;
     std::size_t written = whole * 2;
     while (consumed < size && written < pixels) {
@@ -153,14 +159,15 @@ std::size_t forEachStep(const unsigned char* data, std::size_t size, std::size_t
         uint32_t two[2];
         pair(padded, two);
         out[written++] = two[0];
-        if (written < pixels) out[written++] = two[1];
+        if (written < pixels)
+            out[written++] = two[1];
         consumed += step;
     }
     return written;
 }
 
-std::size_t convertRgb565(const ConvertSettings& c, const unsigned char* data, std::size_t size, uint32_t* out,
-                          std::size_t pixels) {
+std::size_t convertRgb565(const ConvertSettings& c, const unsigned char* data, std::size_t size,
+                          uint32_t* out, std::size_t pixels) {
     const auto& table = rgb565Table();
     const std::size_t step = c.wordLayout ? 4 : 2;
     const std::size_t offA = c.wordLayout ? 1 : 0;
@@ -174,7 +181,8 @@ std::size_t convertRgb565(const ConvertSettings& c, const unsigned char* data, s
     for (std::size_t k = whole * step; k < size && written < pixels; k += step) {
         unsigned char padded[4] = {};
         std::memcpy(padded, data + k, std::min(step, size - k));
-        out[written++] = table[static_cast<std::size_t>(padded[offA]) | (static_cast<std::size_t>(padded[offB]) << 8)];
+        out[written++] =
+            table[static_cast<std::size_t>(padded[offA]) | (static_cast<std::size_t>(padded[offB]) << 8)];
     }
     return written;
 }
@@ -187,7 +195,8 @@ std::size_t convertRgb24(const ConvertSettings& c, const unsigned char* data, st
     n = std::min<uint64_t>({n, size / 3, pixels});
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char* s = data + 3 * i;
-        out[i] = static_cast<uint32_t>(s[0]) | (static_cast<uint32_t>(s[1]) << 8) | (static_cast<uint32_t>(s[2]) << 16);
+        out[i] = static_cast<uint32_t>(s[0]) | (static_cast<uint32_t>(s[1]) << 8) |
+                 (static_cast<uint32_t>(s[2]) << 16);
     }
     return static_cast<std::size_t>(n);
 }
@@ -206,7 +215,8 @@ std::size_t convertGrey(const ConvertSettings& c, const unsigned char* data, std
                             (static_cast<uint32_t>(p[2]) << 8) | p[3];
     };
     if (bw != 24 && bw != 32) {
-        return forEachStep(data, size, step, out, pixels, [](const unsigned char*, uint32_t* o) { o[0] = o[1] = 0; });
+        return forEachStep(data, size, step, out, pixels,
+                           [](const unsigned char*, uint32_t* o) { o[0] = o[1] = 0; });
     }
     const std::size_t second = bw == 24 ? 3 : 4;
     return forEachStep(data, size, step, out, pixels, [&](const unsigned char* s, uint32_t* o) {
@@ -217,12 +227,14 @@ std::size_t convertGrey(const ConvertSettings& c, const unsigned char* data, std
 
 // Top 8 bits of a 10-, 12-, 14- or 16-bit sample in a 16-bit word of the given byte order.
 template <unsigned HiShift, std::size_t Hi>
-std::size_t convertRawWordsFixed(const unsigned char* data, std::size_t size, uint32_t* out, std::size_t pixels,
-                                 std::size_t step) {
+std::size_t convertRawWordsFixed(const unsigned char* data, std::size_t size, uint32_t* out,
+                                 std::size_t pixels, std::size_t step) {
     constexpr std::size_t Lo = 1 - Hi;
     auto top = [](const unsigned char* w) -> unsigned {
-        if constexpr (HiShift == 0) return w[Hi];
-        else return (static_cast<unsigned>(w[Hi]) << HiShift) + (w[Lo] >> (8 - HiShift));
+        if constexpr (HiShift == 0)
+            return w[Hi];
+        else
+            return (static_cast<unsigned>(w[Hi]) << HiShift) + (w[Lo] >> (8 - HiShift));
     };
     return forEachStep(data, size, step, out, pixels, [&](const unsigned char* s, uint32_t* o) {
         o[0] = greyPixel(top(s));
@@ -230,18 +242,22 @@ std::size_t convertRawWordsFixed(const unsigned char* data, std::size_t size, ui
     });
 }
 
-std::size_t convertRawWords(const ConvertSettings& c, const unsigned char* data, std::size_t size, uint32_t* out,
-                            std::size_t pixels, std::size_t step) {
+std::size_t convertRawWords(const ConvertSettings& c, const unsigned char* data, std::size_t size,
+                            uint32_t* out, std::size_t pixels, std::size_t step) {
     const bool little = c.endian == 1;
     switch (c.pictureType) {
-    case 6: return little ? convertRawWordsFixed<6, 1>(data, size, out, pixels, step)
-                          : convertRawWordsFixed<6, 0>(data, size, out, pixels, step);
-    case 7: return little ? convertRawWordsFixed<4, 1>(data, size, out, pixels, step)
-                          : convertRawWordsFixed<4, 0>(data, size, out, pixels, step);
-    case 10: return little ? convertRawWordsFixed<2, 1>(data, size, out, pixels, step)
-                           : convertRawWordsFixed<2, 0>(data, size, out, pixels, step);
-    default: return little ? convertRawWordsFixed<0, 1>(data, size, out, pixels, step)
-                           : convertRawWordsFixed<0, 0>(data, size, out, pixels, step);
+    case 6:
+        return little ? convertRawWordsFixed<6, 1>(data, size, out, pixels, step)
+                      : convertRawWordsFixed<6, 0>(data, size, out, pixels, step);
+    case 7:
+        return little ? convertRawWordsFixed<4, 1>(data, size, out, pixels, step)
+                      : convertRawWordsFixed<4, 0>(data, size, out, pixels, step);
+    case 10:
+        return little ? convertRawWordsFixed<2, 1>(data, size, out, pixels, step)
+                      : convertRawWordsFixed<2, 0>(data, size, out, pixels, step);
+    default:
+        return little ? convertRawWordsFixed<0, 1>(data, size, out, pixels, step)
+                      : convertRawWordsFixed<0, 0>(data, size, out, pixels, step);
     }
 }
 
@@ -257,19 +273,25 @@ std::size_t convertYuv(const ConvertSettings& c, const unsigned char* data, std:
                        std::size_t pixels) {
     const int t = c.pictureType;
     const std::size_t step = static_cast<std::size_t>(t == 5 ? 2 : 4) * (c.wordLayout ? 2 : 1);
-    if (t == 6 || t == 7 || t == 10 || t == 11) return convertRawWords(c, data, size, out, pixels, step);
+    if (t == 6 || t == 7 || t == 10 || t == 11)
+        return convertRawWords(c, data, size, out, pixels, step);
 
     // Base offsets: big endian (0,1,2,3), little endian (1,0,3,2); in the 16-bit-word layout the sample
     // is the low byte of its word: (1,3,5,7) big endian, (0,2,4,6) little endian.
     std::array<std::size_t, 4> p{0, 1, 2, 3};
-    if (c.wordLayout) p = c.endian == 1 ? std::array<std::size_t, 4>{0, 2, 4, 6} : std::array<std::size_t, 4>{1, 3, 5, 7};
-    else if (c.endian == 1) p = {1, 0, 3, 2};
+    if (c.wordLayout)
+        p = c.endian == 1 ? std::array<std::size_t, 4>{0, 2, 4, 6} : std::array<std::size_t, 4>{1, 3, 5, 7};
+    else if (c.endian == 1)
+        p = {1, 0, 3, 2};
 
     // The common packed big-endian layouts run with fixed offsets.
     if (!c.wordLayout && c.endian != 1) {
-        if (t == 0) return convertYuvFixed<4, 0, 2, 1, 3>(data, size, out, pixels);
-        if (t == 1) return convertYuvFixed<4, 0, 2, 3, 1>(data, size, out, pixels);
-        if (t == 2 || t == 8) return convertYuvFixed<4, 1, 3, 0, 2>(data, size, out, pixels);
+        if (t == 0)
+            return convertYuvFixed<4, 0, 2, 1, 3>(data, size, out, pixels);
+        if (t == 1)
+            return convertYuvFixed<4, 0, 2, 3, 1>(data, size, out, pixels);
+        if (t == 2 || t == 8)
+            return convertYuvFixed<4, 1, 3, 0, 2>(data, size, out, pixels);
     }
     if (t == 5 || t == 13) {
         const std::size_t o1 = t == 5 ? p[1] : p[2];
@@ -306,9 +328,12 @@ int64_t displayBufferBytes(int t, int64_t dataSize) {
 std::size_t convertFrame(const ConvertSettings& c, const unsigned char* data, std::size_t size, uint32_t* out,
                          std::size_t pixels) {
     const int t = c.pictureType;
-    if (t == 4) return convertRgb565(c, data, size, out, pixels);
-    if (t == 12) return convertRgb24(c, data, size, out, pixels);
-    if (t == 3 || c.bitWidth == 24 || c.bitWidth == 32) return convertGrey(c, data, size, out, pixels);
+    if (t == 4)
+        return convertRgb565(c, data, size, out, pixels);
+    if (t == 12)
+        return convertRgb24(c, data, size, out, pixels);
+    if (t == 3 || c.bitWidth == 24 || c.bitWidth == 32)
+        return convertGrey(c, data, size, out, pixels);
     return convertYuv(c, data, size, out, pixels);
 }
 
@@ -323,7 +348,8 @@ CTQXGeneratorViewBulkData::CTQXGeneratorViewBulkData(tqx::generator::MessageSink
 CTQXGeneratorViewBulkData::~CTQXGeneratorViewBulkData() = default;
 
 int CTQXGeneratorViewBulkData::Build(CTQXBulkData* source, const CGenOption* options) {
-    if (!source || !options) return 0;
+    if (!source || !options)
+        return 0;
     int result = 0;
     source->WithCurrentFrame([&](const CTQXBulkData::FrameView& view) {
         result = Build(view.firstHeader, view.data, view.size, *options);
@@ -352,7 +378,8 @@ int CTQXGeneratorViewBulkData::Build(const sFrameHeader& h, const unsigned char*
 
     const int64_t dataSize = h.FrameDataSize;
     const int64_t bufferBytes = displayBufferBytes(c.pictureType, dataSize);
-    if (bufferBytes <= 0 || !data || static_cast<uint64_t>(dataSize) > size) return 0;
+    if (bufferBytes <= 0 || !data || static_cast<uint64_t>(dataSize) > size)
+        return 0;
     if (bufferBytes > std::numeric_limits<int>::max()) {
         showError(sink_, 15023, "File format or frame format is not supported", "");
         return 0;
@@ -370,7 +397,8 @@ int CTQXGeneratorViewBulkData::Build(const sFrameHeader& h, const unsigned char*
         }
         bufferSize_ = static_cast<int>(bufferBytes);
     }
-    convertFrame(c, data, static_cast<std::size_t>(dataSize), buffer_.get(), static_cast<std::size_t>(bufferBytes / 4));
+    convertFrame(c, data, static_cast<std::size_t>(dataSize), buffer_.get(),
+                 static_cast<std::size_t>(bufferBytes / 4));
 
     header_ = sBitmapInfoHeader{};
     header_.biWidth = static_cast<int32_t>(static_cast<uint32_t>(width));

@@ -39,7 +39,8 @@ struct sViewBitmapHeader {
 // playback engine with view sync) draws inside WithPicture.
 class CTQXGeneratorViewBulkData {
 public:
-    explicit CTQXGeneratorViewBulkData(tqx::generator::MessageSink& sink = tqx::generator::defaultMessageSink());
+    explicit CTQXGeneratorViewBulkData(
+        tqx::generator::MessageSink& sink = tqx::generator::defaultMessageSink());
     virtual ~CTQXGeneratorViewBulkData();
     CTQXGeneratorViewBulkData(const CTQXGeneratorViewBulkData&) = delete;
     CTQXGeneratorViewBulkData& operator=(const CTQXGeneratorViewBulkData&) = delete;
@@ -49,7 +50,8 @@ public:
     int Build(CTQXBulkData* source, const CGenOption* options);
     // The same from a header and frame bytes; size is how many bytes data holds. A header asking for
     // more bytes than that gives 0.
-    int Build(const sFrameHeader& firstHeader, const unsigned char* data, std::size_t size, const CGenOption& options);
+    int Build(const sFrameHeader& firstHeader, const unsigned char* data, std::size_t size,
+              const CGenOption& options);
 
     sViewBitmapHeader GetBitmapHeader() const;
     int GetPictureWidth() const;
@@ -59,11 +61,10 @@ public:
     int GetBufferSize() const;
 
     // Runs fn(header, buffer, bufferSize) with the mutex held.
-    template <class Fn>
-    void WithPicture(Fn&& fn) const {
+    template <class Fn> void WithPicture(Fn&& fn) const {
         std::lock_guard lock(mutex_);
-        fn(static_cast<const sBitmapInfoHeader&>(header_), reinterpret_cast<const unsigned char*>(buffer_.get()),
-           bufferSize_);
+        fn(static_cast<const sBitmapInfoHeader&>(header_),
+           reinterpret_cast<const unsigned char*>(buffer_.get()), bufferSize_);
     }
 
 private:

@@ -70,13 +70,14 @@ TEST(ColorTables, EqualTheDecimalFactorsTruncated) {
         double factor;
         int bias;
     };
-    const Row rows[] = {{t.yr, 0.299, 0},       {t.yg, 0.587, 0},        {t.yb, 0.114, 0},
-                        {t.cbr, -0.169, 0},     {t.cbg, -0.3316, 0},     {t.cbbCrr, 0.5, 0},
-                        {t.crg, -0.4186, 0},    {t.crb, -0.0813, 0},     {t.rcr, 1.402, 128},
-                        {t.gcb, -0.34414, 128}, {t.gcr, -0.71414, 128},  {t.bcb, 1.772, 128}};
+    const Row rows[] = {{t.yr, 0.299, 0},       {t.yg, 0.587, 0},       {t.yb, 0.114, 0},
+                        {t.cbr, -0.169, 0},     {t.cbg, -0.3316, 0},    {t.cbbCrr, 0.5, 0},
+                        {t.crg, -0.4186, 0},    {t.crb, -0.0813, 0},    {t.rcr, 1.402, 128},
+                        {t.gcb, -0.34414, 128}, {t.gcr, -0.71414, 128}, {t.bcb, 1.772, 128}};
     for (const Row& row : rows) {
         for (int i = 0; i < 256; ++i) {
-            ASSERT_EQ(row.table[static_cast<std::size_t>(i)], static_cast<int>(std::trunc(row.factor * (i - row.bias))))
+            ASSERT_EQ(row.table[static_cast<std::size_t>(i)],
+                      static_cast<int>(std::trunc(row.factor * (i - row.bias))))
                 << "factor " << row.factor << " entry " << i;
         }
     }
@@ -127,27 +128,50 @@ TEST(Build, KnownPixelPerPictureTypeAndLayout) {
         {"raw 8 bit", {5, 16, true, 8, 0}, {0x12, 0x56}, {grey12, grey56}},
         {"raw 8 bit little endian swaps pairs", {5, 16, true, 8, 1}, {0x56, 0x12}, {grey12, grey56}},
         {"raw 16 bit big endian", {11, 16, true, 16, 0}, {0x12, 0x34, 0x56, 0x78}, {grey12, grey56}},
-        {"raw 16 bit little endian", {11, 16, true, 16, 1}, {0x12, 0x34, 0x56, 0x78},
+        {"raw 16 bit little endian",
+         {11, 16, true, 16, 1},
+         {0x12, 0x34, 0x56, 0x78},
          {{0x34, 0x34, 0x34}, {0x78, 0x78, 0x78}}},
-        {"raw 10 bit little endian", {6, 16, true, 10, 1}, {0xFF, 0x03, 0x00, 0x02},
+        {"raw 10 bit little endian",
+         {6, 16, true, 10, 1},
+         {0xFF, 0x03, 0x00, 0x02},
          {{255, 255, 255}, {128, 128, 128}}},
-        {"raw 10 bit big endian", {6, 16, true, 10, 0}, {0x03, 0xFF, 0x02, 0x00},
+        {"raw 10 bit big endian",
+         {6, 16, true, 10, 0},
+         {0x03, 0xFF, 0x02, 0x00},
          {{255, 255, 255}, {128, 128, 128}}},
-        {"raw 12 bit little endian", {7, 16, true, 12, 1}, {0xF0, 0x0A, 0x10, 0x00},
+        {"raw 12 bit little endian",
+         {7, 16, true, 12, 1},
+         {0xF0, 0x0A, 0x10, 0x00},
          {{0xAF, 0xAF, 0xAF}, {0x01, 0x01, 0x01}}},
-        {"raw 14 bit big endian", {10, 16, true, 14, 0}, {0x3F, 0xC0, 0x00, 0x40},
+        {"raw 14 bit big endian",
+         {10, 16, true, 14, 0},
+         {0x3F, 0xC0, 0x00, 0x40},
          {{0xFF, 0xFF, 0xFF}, {0x01, 0x01, 0x01}}},
-        {"raw 24 bit little endian, code 13", {13, 16, true, 24, 1}, {0x00, 0xF0, 0x0F, 0x00, 0xF0, 0x00},
+        {"raw 24 bit little endian, code 13",
+         {13, 16, true, 24, 1},
+         {0x00, 0xF0, 0x0F, 0x00, 0xF0, 0x00},
          {{0xFF, 0xFF, 0xFF}, {0x0F, 0x0F, 0x0F}}},
-        {"raw 24 bit big endian", {13, 16, true, 24, 0}, {0x0F, 0xF0, 0x00, 0x00, 0xF0, 0x00},
+        {"raw 24 bit big endian",
+         {13, 16, true, 24, 0},
+         {0x0F, 0xF0, 0x00, 0x00, 0xF0, 0x00},
          {{0xFF, 0xFF, 0xFF}, {0x0F, 0x0F, 0x0F}}},
-        {"raw 24 bit with code 0 shifts by 2", {0, 16, true, 24, 1}, {0x04, 0x00, 0x00, 0xFC, 0x03, 0x00, 0, 0},
+        {"raw 24 bit with code 0 shifts by 2",
+         {0, 16, true, 24, 1},
+         {0x04, 0x00, 0x00, 0xFC, 0x03, 0x00, 0, 0},
          {{1, 1, 1}, {0xFF, 0xFF, 0xFF}}},
-        {"raw 32 bit little endian", {14, 16, true, 32, 1}, {0, 0, 0xFC, 0x03, 0, 0, 0x04, 0},
+        {"raw 32 bit little endian",
+         {14, 16, true, 32, 1},
+         {0, 0, 0xFC, 0x03, 0, 0, 0x04, 0},
          {{0xFF, 0xFF, 0xFF}, {1, 1, 1}}},
         {"code 13 packed bytes", {13, 16, true, 16, 0}, {0x12, 0x00, 0x56, 0x00, 0, 0}, {grey12, grey56}},
-        {"YUY2 word layout big endian", {0, 8}, {0, 81, 0, 90, 0, 81, 0, 240}, {{238, 15, 14}, {238, 15, 14}}},
-        {"YUY2 word layout little endian", {0, 8, true, 16, 1}, {81, 0, 90, 0, 81, 0, 240, 0},
+        {"YUY2 word layout big endian",
+         {0, 8},
+         {0, 81, 0, 90, 0, 81, 0, 240},
+         {{238, 15, 14}, {238, 15, 14}}},
+        {"YUY2 word layout little endian",
+         {0, 8, true, 16, 1},
+         {81, 0, 90, 0, 81, 0, 240, 0},
          {{238, 15, 14}, {238, 15, 14}}},
         {"YUY2 raw little endian", {0, 16, true, 16, 1}, {90, 81, 240, 81}, {{238, 15, 14}, {238, 15, 14}}},
         {"raw 16 bit word layout", {11, 8, true, 16, 0}, {0x12, 0, 0x56, 0, 9, 9, 9, 9}, {grey12, grey56}},
@@ -182,7 +206,8 @@ TEST(Build, BufferSizeHeaderAndReuse) {
         std::size_t dataSize;
         int bufferSize;
     };
-    const Case cases[] = {{0, 16, 32}, {5, 16, 64}, {6, 16, 64}, {7, 16, 64}, {12, 18, 24}, {13, 18, 24}, {11, 16, 32}};
+    const Case cases[] = {{0, 16, 32},  {5, 16, 64},  {6, 16, 64}, {7, 16, 64},
+                          {12, 18, 24}, {13, 18, 24}, {11, 16, 32}};
     for (const Case& c : cases) {
         Converter conv({c.pictureType, 16, true, 16, 1});
         ASSERT_EQ(conv.build(Bytes(c.dataSize, 0x40), 4, 2), 1);
@@ -246,7 +271,8 @@ TEST(Build, StopsAtTheEndOfTheBuffer) {
         ASSERT_EQ(conv.build(Bytes(c.dataSize, 0xFF), c.width, c.height, c.sourceKind), 1) << c.name;
         const std::size_t pixels = static_cast<std::size_t>(conv.view.GetBufferSize()) / 4;
         std::size_t lit = 0;
-        while (lit < pixels && !(conv.pixel(lit) == Pixel{0, 0, 0})) ++lit;
+        while (lit < pixels && !(conv.pixel(lit) == Pixel{0, 0, 0}))
+            ++lit;
         EXPECT_EQ(lit, c.pixelsSet) << c.name << " (buffer of " << pixels << " pixels)";
     }
 }
@@ -261,8 +287,9 @@ TEST(Build, YCbCrMatchesYuvToRgb) {
         frame.reserve(256 * 128 * 4);
         for (int cr = 0; cr < 256; ++cr) {
             for (int y = 0; y < 256; y += 2) {
-                frame.insert(frame.end(), {static_cast<unsigned char>(y), static_cast<unsigned char>(cb),
-                                           static_cast<unsigned char>(y + 1), static_cast<unsigned char>(cr)});
+                frame.insert(frame.end(),
+                             {static_cast<unsigned char>(y), static_cast<unsigned char>(cb),
+                              static_cast<unsigned char>(y + 1), static_cast<unsigned char>(cr)});
             }
         }
         ASSERT_EQ(conv.build(frame, 256, 256), 1);

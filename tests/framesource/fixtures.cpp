@@ -10,7 +10,8 @@ namespace tqx::framesource::test {
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tqx-frames-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
 
@@ -21,21 +22,25 @@ TempDir::~TempDir() {
 
 std::vector<std::string> RecordingSink::texts() const {
     std::vector<std::string> out;
-    for (const auto& m : messages) out.push_back(m.text);
+    for (const auto& m : messages)
+        out.push_back(m.text);
     return out;
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
 }
 
 void writeText(const std::string& path, const std::string& text) {
     writeFile(path, Bytes(text.begin(), text.end()));
 }
 
-Bytes filled(std::size_t size, unsigned char fill) { return Bytes(size, fill); }
+Bytes filled(std::size_t size, unsigned char fill) {
+    return Bytes(size, fill);
+}
 
 Bytes frameFile(const std::vector<Bytes>& frames, uint32_t width, uint32_t height, int32_t frameDataSize) {
     Bytes out;
@@ -65,10 +70,12 @@ namespace {
 
 // Byte by byte: GCC 12 mistakes a 4-byte insert into an empty vector for an overflow.
 void put32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 void putId(Bytes& b, const char* four) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(four[i]));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(four[i]));
 }
 
 Bytes chunk(const char* id, const Bytes& data) {
@@ -76,7 +83,8 @@ Bytes chunk(const char* id, const Bytes& data) {
     putId(b, id);
     put32(b, static_cast<uint32_t>(data.size()));
     b.insert(b.end(), data.begin(), data.end());
-    if (data.size() % 2) b.push_back(0);
+    if (data.size() % 2)
+        b.push_back(0);
     return b;
 }
 

@@ -59,11 +59,11 @@ Bytes frameFile(const std::vector<Bytes>& frames, uint32_t width, uint32_t heigh
 struct AviSpec {
     uint32_t width = 4;
     uint32_t height = 2;
-    std::string handler = "YUY2";     // 4 characters; "\0\0\0\0" for none
-    uint32_t compression = 0;          // biCompression of "strf" (a fourcc, or 0)
+    std::string handler = "YUY2"; // 4 characters; "\0\0\0\0" for none
+    uint32_t compression = 0;     // biCompression of "strf" (a fourcc, or 0)
     std::vector<Bytes> frames;
     bool withIdx1 = true;
-    bool withOdmlHeader = false;       // "LIST odml" with a "dmlh" inside the header list
+    bool withOdmlHeader = false; // "LIST odml" with a "dmlh" inside the header list
     bool junkBeforeMovi = true;
 };
 Bytes aviFile(const AviSpec& spec);

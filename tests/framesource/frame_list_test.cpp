@@ -16,7 +16,8 @@ namespace {
 // Frames whose every byte tells the file (high nibble) and the frame within it (low nibble).
 std::vector<Bytes> taggedFrames(int file, int count, std::size_t size) {
     std::vector<Bytes> frames;
-    for (int i = 0; i < count; ++i) frames.push_back(filled(size, static_cast<unsigned char>(file * 16 + i)));
+    for (int i = 0; i < count; ++i)
+        frames.push_back(filled(size, static_cast<unsigned char>(file * 16 + i)));
     return frames;
 }
 
@@ -63,7 +64,8 @@ TEST(FrameList, IndexConcatenatesItsFiles) {
     EXPECT_EQ(list.GetEntryStart(1), 3);
     EXPECT_EQ(list.GetEntryStart(2), 5);
     const int map[] = {0, 0, 0, 1, 1, 2, 2, 2, 2};
-    for (int g = 0; g < 9; ++g) EXPECT_EQ(list.GetEntryOfFrame(g), map[g]) << g;
+    for (int g = 0; g < 9; ++g)
+        EXPECT_EQ(list.GetEntryOfFrame(g), map[g]) << g;
     EXPECT_EQ(std::filesystem::current_path(), fx.dir.path()); // the index's folder became current
 
     EXPECT_EQ(list.GetCurrentIndex(), 0);
@@ -115,7 +117,8 @@ TEST(FrameList, SingleFilesThroughTheList) {
     writeFrameFile(dir.file("a.frm"), 3, 3);
     writeAvi(dir.file("b.AVI"), 4, 2);
     Bytes raw;
-    for (int i = 0; i < 3; ++i) raw.insert(raw.end(), 8 * 4 * 2, static_cast<unsigned char>(0x50 + i));
+    for (int i = 0; i < 3; ++i)
+        raw.insert(raw.end(), 8 * 4 * 2, static_cast<unsigned char>(0x50 + i));
     writeFile(dir.file("c.dat"), raw);
     struct Case {
         std::string path;
@@ -123,7 +126,8 @@ TEST(FrameList, SingleFilesThroughTheList) {
         int total;
         int lastTag;
     };
-    const Case cases[] = {{dir.file("a.frm"), 1, 3, 0x32}, {dir.file("b.AVI"), 3, 2, 0x41}, {dir.file("c.dat"), 4, 3, 0x52}};
+    const Case cases[] = {
+        {dir.file("a.frm"), 1, 3, 0x32}, {dir.file("b.AVI"), 3, 2, 0x41}, {dir.file("c.dat"), 4, 3, 0x52}};
     for (const Case& c : cases) {
         CTQXBulkDataList list;
         list.SetRawFormat(8, 4, 16, 1, 0);
@@ -149,7 +153,8 @@ TEST(FrameList, OpenFailures) {
     writeText(dir.file("names-zero.frmt"), "zero.frm\n");
     writeText(dir.file("unsupported.frmt"), "a.frm\nclip.mp4\n");
     std::string many;
-    for (int i = 0; i < 8193; ++i) many += "a.frm\n";
+    for (int i = 0; i < 8193; ++i)
+        many += "a.frm\n";
     writeText(dir.file("many.frmt"), many);
     writeText(dir.file("a.avit"), "a.frm\n");
     struct Case {
@@ -218,8 +223,9 @@ TEST(FrameList, EmptyFilesInsideAnIndexAreSteppedOver) {
     writeFrameFile(dir.file("a.frm"), 0, 2);
     writeFile(dir.file("bad.frm"), frameFile({filled(16, 1)}, 4, 2, -1));
     writeFrameFile(dir.file("c.frm"), 2, 2);
-    writeText(dir.file("inner.frmt"), "bad.frm\na.frm\nbad.frm\nc.frm\n");
-    writeText(dir.file("outer.frmt"), "inner.frmt\nc.frm\n");
+    std::filesystem::create_directory(dir.path() / "sub");
+    writeText(dir.file("sub/inner.frmt"), "../bad.frm\n../a.frm\n../bad.frm\n../c.frm\n");
+    writeText(dir.file("outer.frmt"), "sub/inner.frmt\nc.frm\n");
     RecordingSink sink;
     CTQXBulkDataList list(sink);
     ASSERT_EQ(list.Open(dir.file("outer.frmt").c_str()), 1);
@@ -237,6 +243,7 @@ TEST(FrameList, EmptyFilesInsideAnIndexAreSteppedOver) {
     }
     EXPECT_NE(list.Seek(3), 0);
     EXPECT_EQ(currentTag(list), 0x21);
+    EXPECT_EQ(std::filesystem::current_path(), dir.path());
 }
 
 TEST(FrameList, RelativeNamesResolveAgainstTheIndexFolder) {
@@ -275,7 +282,8 @@ TEST(FrameList, RelativeNamesResolveAgainstTheIndexFolder) {
 TEST(FrameList, MovesFromTwoThreadsKeepFramesWhole) {
     TempDir dir;
     CurrentDirGuard cwd;
-    for (int f = 0; f < 3; ++f) writeFrameFile(dir.file("f" + std::to_string(f) + ".frm"), f, 5, 4096);
+    for (int f = 0; f < 3; ++f)
+        writeFrameFile(dir.file("f" + std::to_string(f) + ".frm"), f, 5, 4096);
     writeText(dir.file("list.frmt"), "f0.frm\nf1.frm\nf2.frm\n");
     CTQXBulkDataList list;
     ASSERT_EQ(list.Open(dir.file("list.frmt").c_str()), 1);
@@ -289,7 +297,8 @@ TEST(FrameList, MovesFromTwoThreadsKeepFramesWhole) {
         std::vector<unsigned char> slot(4096);
         for (int i = 0; i < 3000; ++i) {
             list.CopyCurrentFrameAndNext(slot.data(), slot.size());
-            if (std::count(slot.begin(), slot.end(), slot[0]) != static_cast<long>(slot.size())) torn = true;
+            if (std::count(slot.begin(), slot.end(), slot[0]) != static_cast<long>(slot.size()))
+                torn = true;
         }
     });
     for (int i = 0; i < 1000; ++i) {
@@ -297,7 +306,8 @@ TEST(FrameList, MovesFromTwoThreadsKeepFramesWhole) {
         view.Build(&list, &options);
         view.WithPicture([&](const sBitmapInfoHeader&, const unsigned char* buffer, int size) {
             for (int k = 4; k < size; k += 4)
-                if (buffer[k] != buffer[0]) torn = true;
+                if (buffer[k] != buffer[0])
+                    torn = true;
         });
         list.Prev();
     }

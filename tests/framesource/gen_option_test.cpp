@@ -59,7 +59,6 @@ TEST(GenOption, DefaultPathIsStartupDirectoryEvenAfterChdir) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere" / "TQXGenerator.ini"));
 }
 
-
 TEST(GenOption, StoredValuesAreReadLenientlyClampedAndForced) {
     struct Case {
         const char* key;
@@ -68,9 +67,9 @@ TEST(GenOption, StoredValuesAreReadLenientlyClampedAndForced) {
         int which; // 0 raw width, 1 raw height, 2 raw bits, 3 picture type, 4 bulk file mode, 5 view speed
     };
     const Case cases[] = {
-        {"RawWidth", "8", 480, 0},       {"RawWidth", "16", 16, 0},      {"RawHeight", "0", 640, 1},
-        {"RawBitWidth", "4", 8, 2},      {"PictureType", "12abc", 12, 3}, {"PictureType", "abc", 0, 3},
-        {"BulkFileMode", "0", 1, 4},     {"ViewPlaySpeed", "-5", -5, 5},
+        {"RawWidth", "8", 480, 0},   {"RawWidth", "16", 16, 0},       {"RawHeight", "0", 640, 1},
+        {"RawBitWidth", "4", 8, 2},  {"PictureType", "12abc", 12, 3}, {"PictureType", "abc", 0, 3},
+        {"BulkFileMode", "0", 1, 4}, {"ViewPlaySpeed", "-5", -5, 5},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -80,7 +79,8 @@ TEST(GenOption, StoredValuesAreReadLenientlyClampedAndForced) {
         options.Load();
         int w, h, b, e, off;
         options.GetRawFormat(w, h, b, e, off);
-        const int values[] = {w, h, b, options.GetPictureType(), options.GetBulkFileMode(), options.GetViewPlaySpeed()};
+        const int values[] = {
+            w, h, b, options.GetPictureType(), options.GetBulkFileMode(), options.GetViewPlaySpeed()};
         EXPECT_EQ(values[c.which], c.expected) << c.key << "=" << c.stored;
     }
 }
@@ -93,11 +93,12 @@ TEST(GenOption, SaveWritesEveryKeyAndBulkFileModeOne) {
     options.Load();
     options.Save();
     EXPECT_EQ(tqx::platform::getProfileInt(ini, "TQXGenerator", "BulkFileMode", -1), 1);
-    for (const char* key : {"SyncMode", "PictureType", "ControlSync", "Infinity", "MemoryAssign", "ViewPlaySpeed",
-                            "AdditionalLine", "PlayMode", "LastFileName", "RawBitWidth", "RawHeight", "RawWidth",
-                            "RawEndian", "HeaderOffset", "ExternalTrigger", "ExternalPclk", "ExternalVHSync",
-                            "MonitoringCapture", "TriggerOut"}) {
-        EXPECT_NE(tqx::platform::getProfileString(ini, "TQXGenerator", key, "<missing>", 512), "<missing>") << key;
+    for (const char* key : {"SyncMode", "PictureType", "ControlSync", "Infinity", "MemoryAssign",
+                            "ViewPlaySpeed", "AdditionalLine", "PlayMode", "LastFileName", "RawBitWidth",
+                            "RawHeight", "RawWidth", "RawEndian", "HeaderOffset", "ExternalTrigger",
+                            "ExternalPclk", "ExternalVHSync", "MonitoringCapture", "TriggerOut"}) {
+        EXPECT_NE(tqx::platform::getProfileString(ini, "TQXGenerator", key, "<missing>", 512), "<missing>")
+            << key;
     }
 }
 

@@ -18,8 +18,8 @@ namespace {
 
 // Attaches a reader to a file; the sink records its messages.
 struct Attached {
-    Attached(const std::string& path, int mode, RecordingSink& sink, int rawW = 0, int rawH = 0, int rawBits = 0,
-             int rawOffset = 0)
+    Attached(const std::string& path, int mode, RecordingSink& sink, int rawW = 0, int rawH = 0,
+             int rawBits = 0, int rawOffset = 0)
         : reader(sink) {
         reader.SetMode(mode);
         reader.SetRawFormat(rawW, rawH, rawBits, 1, rawOffset);
@@ -35,7 +35,8 @@ struct Attached {
 
 std::vector<Bytes> numberedFrames(std::size_t count, std::size_t size) {
     std::vector<Bytes> frames;
-    for (std::size_t i = 0; i < count; ++i) frames.push_back(filled(size, static_cast<unsigned char>(0xA0 + i)));
+    for (std::size_t i = 0; i < count; ++i)
+        frames.push_back(filled(size, static_cast<unsigned char>(0xA0 + i)));
     return frames;
 }
 
@@ -48,9 +49,9 @@ TEST(FileKind, ByExtensionWithoutRegardToCase) {
         int named;
     };
     const Case cases[] = {
-        {"CLIP.AVI", 3, 3},     {"dir/clip.Frm", 1, 1}, {"clip.avi2", 0, 0},     {"list.frmt", 2, 2},
-        {"list.AVIT", 2, 0},    {"a.raw", 4, 4},        {"a.bw", 4, 4},          {"a.dat", 0, 4},
-        {"noextension", 0, 0},  {"dir.frm/file", 0, 0}, {".frm", 1, 1},          {"x.frm ", 0, 0},
+        {"CLIP.AVI", 3, 3},    {"dir/clip.Frm", 1, 1}, {"clip.avi2", 0, 0}, {"list.frmt", 2, 2},
+        {"list.AVIT", 2, 0},   {"a.raw", 4, 4},        {"a.bw", 4, 4},      {"a.dat", 0, 4},
+        {"noextension", 0, 0}, {"dir.frm/file", 0, 0}, {".frm", 1, 1},      {"x.frm ", 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kindOfOpenedPath(c.path), c.opened) << c.path;
@@ -95,7 +96,8 @@ TEST(RawFile, OffsetsCountAndLastFrame) {
     TempDir dir;
     RecordingSink sink;
     Bytes bytes(612);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7);
     writeFile(dir.file("a.raw"), bytes);
 
     Attached a(dir.file("a.raw"), 4, sink, 16, 16, 8, 100);
@@ -133,11 +135,8 @@ TEST(AviFile, HandlersDecideFormatAndFrameSize) {
         int32_t frameDataSize;
     };
     const Case cases[] = {
-        {"YUY2", 0, 3, 4 * 2 * 2},
-        {"UYVY", 0, 0, 4 * 2 * 2},
-        {"DIB ", 0, 13, 4 * 2 * 3},
-        {"\0\0\0\0", 0, 13, 4 * 2 * 3},
-        {"ffds", 0, 13, 4 * 2 * 3},
+        {"YUY2", 0, 3, 4 * 2 * 2},      {"UYVY", 0, 0, 4 * 2 * 2},  {"DIB ", 0, 13, 4 * 2 * 3},
+        {"\0\0\0\0", 0, 13, 4 * 2 * 3}, {"ffds", 0, 13, 4 * 2 * 3},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -165,7 +164,8 @@ TEST(AviFile, StrfDecidesWhenTheHandlerIsEmpty) {
         uint32_t imageFormat;
         int32_t size;
     };
-    const Case cases[] = {{zero, "YUY2", 3, 16}, {zero, "UYVY", 0, 16}, {"ffds", "UYVY", 0, 16}, {"DIB ", "YUY2", 13, 24}};
+    const Case cases[] = {
+        {zero, "YUY2", 3, 16}, {zero, "UYVY", 0, 16}, {"ffds", "UYVY", 0, 16}, {"DIB ", "YUY2", 13, 24}};
     for (const Case& c : cases) {
         TempDir dir;
         RecordingSink sink;
@@ -220,6 +220,18 @@ TEST(AviFile, FirstFrameOfSizeZeroKeepsItsOwnPosition) {
     EXPECT_EQ(table[1], table[0] + 8);
 }
 
+TEST(AviFile, HandlerWithALeadingZeroByteIsReportedToo) {
+    TempDir dir;
+    RecordingSink sink;
+    AviSpec spec;
+    spec.handler = std::string("\0JPG", 4);
+    spec.frames = {filled(16, 1)};
+    writeFile(dir.file("a.avi"), aviFile(spec));
+    Attached a(dir.file("a.avi"), 3, sink);
+    EXPECT_EQ(a.reader.GetFrameCount(), 0);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"format [] is not supported!"});
+}
+
 TEST(AviFile, UnsupportedHandlerHasNoFrames) {
     TempDir dir;
     RecordingSink sink;
@@ -252,17 +264,41 @@ TEST(AviFile, DamagedFilesGiveMessagesNotFrames) {
         return b;
     };
     const Case cases[] = {
-        {"not RIFF", [&] { Bytes b = valid; b[0] = 'X'; return b; }, {"Read File Header Error"}},
-        {"not AVI", [&] { Bytes b = valid; b[8] = 'W'; return b; }, {"Read File Header Error"}},
-        {"zero id before the header list", [] { Bytes b{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' ', 0, 0, 0, 0}; return b; },
+        {"not RIFF",
+         [&] {
+             Bytes b = valid;
+             b[0] = 'X';
+             return b;
+         },
          {"Read File Header Error"}},
-        {"no header list", [] { Bytes b{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' ', 'J', 'U', 'N', 'K', 2, 0, 0, 0, 1, 2}; return b; },
+        {"not AVI",
+         [&] {
+             Bytes b = valid;
+             b[8] = 'W';
+             return b;
+         },
+         {"Read File Header Error"}},
+        {"zero id before the header list",
+         [] {
+             Bytes b{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' ', 0, 0, 0, 0};
+             return b;
+         },
+         {"Read File Header Error"}},
+        {"no header list",
+         [] {
+             Bytes b{'R', 'I', 'F', 'F', 0,   0, 0, 0, 'A', 'V', 'I',
+                     ' ', 'J', 'U', 'N', 'K', 2, 0, 0, 0,   1,   2};
+             return b;
+         },
          {"The frame data size is 0; the file has no frames"}},
-        {"frame chunk without size", [&] { return truncatedAfter("00dc", 0); },
+        {"frame chunk without size",
+         [&] { return truncatedAfter("00dc", 0); },
          {"Error: File pointer (-9)", "Read File Header Error"}},
-        {"idx1 without size", [&] { return truncatedAfter("idx1", 2); },
+        {"idx1 without size",
+         [&] { return truncatedAfter("idx1", 2); },
          {"Error: File pointer (-4)", "Read File Header Error"}},
-        {"huge picture", [] {
+        {"huge picture",
+         [] {
              AviSpec s;
              s.width = 100000;
              s.height = 100000;
@@ -270,7 +306,8 @@ TEST(AviFile, DamagedFilesGiveMessagesNotFrames) {
              return aviFile(s);
          },
          {"The frame size of 100000 x 100000 is too large; the file has no frames"}},
-        {"picture larger than the file", [] {
+        {"picture larger than the file",
+         [] {
              AviSpec s;
              s.width = 1000;
              s.height = 1000;
@@ -310,7 +347,8 @@ TEST(AviFile, TruncatedLastFrameIsCountedAndReadShort) {
 
 TEST(AviFile, TableNeverExceedsItsCapacity) {
     AviSpec spec;
-    for (int i = 0; i < 10; ++i) spec.frames.push_back(filled(16, static_cast<unsigned char>(i)));
+    for (int i = 0; i < 10; ++i)
+        spec.frames.push_back(filled(16, static_cast<unsigned char>(i)));
     const Bytes bytes = aviFile(spec);
     MemoryByteSource source(bytes);
     const AviHeaderResult header = parseAviHeader(source);
@@ -385,7 +423,8 @@ TEST(FrameFile, UnusableFrameDataSizesGiveNoFrames) {
     const Case cases[] = {
         {0, "The frame data size is 0; the file has no frames"},
         {-5, "The frame data size is -5; the file has no frames"},
-        {0x7FFFFFF0, "The frame data size of 2147483632 bytes does not fit the file (140 bytes); the file has no frames"},
+        {0x7FFFFFF0,
+         "The frame data size of 2147483632 bytes does not fit the file (140 bytes); the file has no frames"},
         {1000, "The frame data size of 1000 bytes does not fit the file (140 bytes); the file has no frames"},
     };
     for (const Case& c : cases) {
@@ -417,8 +456,10 @@ TEST(FrameFile, FrameLargerThanTheFileButHeaderFitsHasNoFrames) {
     EXPECT_EQ(a.result, 1);
     EXPECT_EQ(a.reader.GetFrameCount(), 0);
     EXPECT_EQ(a.reader.SeekLast(), 0);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{
-                                "The file (120 bytes) is shorter than one frame record of 140 bytes; the file has no frames"});
+    EXPECT_EQ(
+        sink.texts(),
+        std::vector<std::string>{
+            "The file (120 bytes) is shorter than one frame record of 140 bytes; the file has no frames"});
 }
 
 TEST(AviFile, WithoutFrameChunksHasNoFrames) {

@@ -27,10 +27,12 @@ ToolRun runTool(const std::string& arguments) {
     const std::string command = std::string(TQX_TOOL_PATH) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ToolRun run{-1, {}};
-    if (!pipe) return run;
+    if (!pipe)
+        return run;
     char buffer[4096];
     std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, n);
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -49,7 +51,8 @@ protected:
         spec.height = 2;
         for (unsigned char v : {0x10, 0x80, 0xF0}) {
             Bytes frame;
-            for (int i = 0; i < 4; ++i) frame.insert(frame.end(), {v, 90, static_cast<unsigned char>(v + 5), 240});
+            for (int i = 0; i < 4; ++i)
+                frame.insert(frame.end(), {v, 90, static_cast<unsigned char>(v + 5), 240});
             spec.frames.push_back(frame);
         }
         writeFile(dir.file("clip.avi"), aviFile(spec));
@@ -78,7 +81,8 @@ TEST_F(ToolTest, InfoReportsKindFramesAndHeader) {
 
 TEST_F(ToolTest, RenderWritesTheDisplayBuffer) {
     const std::string out = dir.file("frame1.bgra");
-    const ToolRun run = runTool("render " + dir.file("clip.avi") + " --frame 1 --bgra " + out + " " + options);
+    const ToolRun run =
+        runTool("render " + dir.file("clip.avi") + " --frame 1 --bgra " + out + " " + options);
     ASSERT_EQ(run.exitCode, 0) << run.out;
 
     CGenOption opts(dir.path() / "TQXGenerator.ini");
@@ -92,7 +96,8 @@ TEST_F(ToolTest, RenderWritesTheDisplayBuffer) {
     const Bytes expected(view.GetBuffer(), view.GetBuffer() + view.GetBufferSize());
     EXPECT_EQ(readBytes(out), expected);
 
-    const ToolRun png = runTool("render " + dir.file("clip.avi") + " --png " + dir.file("f.png") + " --json " + options);
+    const ToolRun png =
+        runTool("render " + dir.file("clip.avi") + " --png " + dir.file("f.png") + " --json " + options);
     ASSERT_EQ(png.exitCode, 0) << png.out;
     const Bytes pngBytes = readBytes(dir.file("f.png"));
     ASSERT_GT(pngBytes.size(), 8u);
@@ -102,19 +107,22 @@ TEST_F(ToolTest, RenderWritesTheDisplayBuffer) {
 
 TEST_F(ToolTest, OverridesAndFailures) {
     writeFile(dir.file("grey.raw"), Bytes{0x12, 0x34, 0x56, 0x78});
-    const ToolRun raw = runTool("render " + dir.file("grey.raw") + " --raw 2,1,16,0,0 --picture-type 11 --bgra " +
-                            dir.file("g.bgra") + " " + options);
+    const ToolRun raw =
+        runTool("render " + dir.file("grey.raw") + " --raw 2,1,16,0,0 --picture-type 11 --bgra " +
+                dir.file("g.bgra") + " " + options);
     ASSERT_EQ(raw.exitCode, 0) << raw.out;
     EXPECT_EQ(readBytes(dir.file("g.bgra")), (Bytes{0x12, 0x12, 0x12, 0, 0x56, 0x56, 0x56, 0}));
     // The override is not saved.
-    EXPECT_EQ(tqx::platform::getProfileInt(dir.path() / "TQXGenerator.ini", "TQXGenerator", "PictureType", -1), 0);
+    EXPECT_EQ(
+        tqx::platform::getProfileInt(dir.path() / "TQXGenerator.ini", "TQXGenerator", "PictureType", -1), 0);
 
     struct Case {
         std::string arguments;
         std::string message;
     };
     const Case cases[] = {
-        {"render " + dir.file("clip.avi") + " --frame 3 --bgra x " + options, "frame 3 is out of range (0..2)"},
+        {"render " + dir.file("clip.avi") + " --frame 3 --bgra x " + options,
+         "frame 3 is out of range (0..2)"},
         {"info " + dir.file("missing.avi") + " " + options, "cannot analyse"},
         {"info " + dir.file("clip.mp4") + " " + options, "unsupported file type"},
         {"info " + dir.file("clip.avi") + " --raw 1,2,3 " + options, "--raw wants"},

@@ -30,10 +30,14 @@ struct PlayerOptionFlags {
     bool json = false;
 
     void add(CLI::App& cmd) {
-        cmd.add_option("--options", optionsFile, "player options file (default: TQXGenerator.ini in the working directory)");
-        cmd.add_option("--picture-type", pictureType, "picture type code (0 YUY2, 1 YVYU, 2 UYVY, 3 VYUY, 4 RGB565, 12 RGB24, 5-16 raw)");
-        cmd.add_option("--memory-assign", memoryAssign, "memory layout (8 = every sample in its own 16-bit word)");
-        cmd.add_option("--raw", raw, "raw-file layout WIDTH,HEIGHT,BITS,ENDIAN,OFFSET (ENDIAN 0 big, 1 little)");
+        cmd.add_option("--options", optionsFile,
+                       "player options file (default: TQXGenerator.ini in the working directory)");
+        cmd.add_option("--picture-type", pictureType,
+                       "picture type code (0 YUY2, 1 YVYU, 2 UYVY, 3 VYUY, 4 RGB565, 12 RGB24, 5-16 raw)");
+        cmd.add_option("--memory-assign", memoryAssign,
+                       "memory layout (8 = every sample in its own 16-bit word)");
+        cmd.add_option("--raw", raw,
+                       "raw-file layout WIDTH,HEIGHT,BITS,ENDIAN,OFFSET (ENDIAN 0 big, 1 little)");
         cmd.add_flag("--json", json, "print JSON");
     }
 
@@ -47,15 +51,18 @@ struct PlayerOptionFlags {
             options = std::make_unique<CGenOption>(std::filesystem::absolute(optionsFile));
         }
         options->Load();
-        if (pictureType) options->SetPictureType(*pictureType);
-        if (memoryAssign) options->SetMemoryAssign(*memoryAssign);
+        if (pictureType)
+            options->SetPictureType(*pictureType);
+        if (memoryAssign)
+            options->SetMemoryAssign(*memoryAssign);
         if (!raw.empty()) {
             int v[5];
             char end = 0;
             if (std::sscanf(raw.c_str(), "%d,%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &end) != 5)
                 throw CommandError{"--raw wants WIDTH,HEIGHT,BITS,ENDIAN,OFFSET, got \"" + raw + "\""};
             if (v[0] <= 0 || v[1] <= 0 || v[2] <= 0 || (v[3] != 0 && v[3] != 1) || v[4] < 0)
-                throw CommandError{"--raw: width, height and bits must be positive, ENDIAN 0 or 1, OFFSET not negative"};
+                throw CommandError{
+                    "--raw: width, height and bits must be positive, ENDIAN 0 or 1, OFFSET not negative"};
             options->SetRawFormat(v[0], v[1], v[2], v[3], v[4]);
         }
         return options;
@@ -73,7 +80,8 @@ std::unique_ptr<CTQXBulkDataList> analyse(const std::string& path, CGenOption& o
         const std::string failed = list->GetFailedName();
         if (tqx::framesource::kindOfOpenedPath(path) == tqx::framesource::kKindUnsupported)
             throw CommandError{"unsupported file type: " + path};
-        throw CommandError{"cannot analyse " + path + (failed.empty() || failed == path ? "" : ": cannot open " + failed)};
+        throw CommandError{"cannot analyse " + path +
+                           (failed.empty() || failed == path ? "" : ": cannot open " + failed)};
     }
     const int kind = list->GetKind();
     options.SetFileKind(kind == 4 ? 2 : kind == 3 ? 1 : 0);
@@ -142,7 +150,8 @@ std::vector<FileLine> filesOf(CTQXBulkDataList& list) {
             CTQXBulkData* entry = list.GetEntry(e);
             sFrameHeader h;
             entry->GetFirstHeader(h);
-            files.push_back({list.GetFileName(e), entry->GetKind(), entry->GetTotalFrames(), h.FrameDataSize});
+            files.push_back(
+                {list.GetFileName(e), entry->GetKind(), entry->GetTotalFrames(), h.FrameDataSize});
         }
     } else {
         CTQXBulkDataInfo* info = list.GetFileInfo(0);
@@ -162,12 +171,14 @@ void runInfo(const std::string& path, const PlayerOptionFlags& flags) {
 
     if (flags.json) {
         std::ostringstream o;
-        o << "{\"path\": " << jsonString(path) << ", \"kind\": " << kind << ", \"kindName\": "
-          << jsonString(std::string(tqx::framesource::kindName(kind))) << ", \"fileKind\": " << options->GetFileKind()
-          << ", \"totalFrames\": " << list->GetTotalFrames() << ", \"files\": [";
+        o << "{\"path\": " << jsonString(path) << ", \"kind\": " << kind
+          << ", \"kindName\": " << jsonString(std::string(tqx::framesource::kindName(kind)))
+          << ", \"fileKind\": " << options->GetFileKind() << ", \"totalFrames\": " << list->GetTotalFrames()
+          << ", \"files\": [";
         for (std::size_t i = 0; i < files.size(); ++i) {
-            o << (i ? ", " : "") << "{\"name\": " << jsonString(files[i].name) << ", \"kind\": " << files[i].kind
-              << ", \"frames\": " << files[i].frames << ", \"frameDataSize\": " << files[i].frameDataSize << "}";
+            o << (i ? ", " : "") << "{\"name\": " << jsonString(files[i].name)
+              << ", \"kind\": " << files[i].kind << ", \"frames\": " << files[i].frames
+              << ", \"frameDataSize\": " << files[i].frameDataSize << "}";
         }
         o << "], \"header\": {";
         const auto fields = headerFields(header);
@@ -200,16 +211,20 @@ struct RenderFlags {
 };
 
 void runRender(const std::string& path, const RenderFlags& r, const PlayerOptionFlags& flags) {
-    if (r.png.empty() == r.bgra.empty()) throw CommandError{"give exactly one of --png OUT and --bgra OUT"};
+    if (r.png.empty() == r.bgra.empty())
+        throw CommandError{"give exactly one of --png OUT and --bgra OUT"};
     // Opening a frame index changes the current directory: fix the output path first.
     const std::string out = std::filesystem::absolute(r.png.empty() ? r.bgra : r.png).string();
     std::unique_ptr<CGenOption> options = flags.load();
     std::unique_ptr<CTQXBulkDataList> list = analyse(path, *options);
     const int total = list->GetTotalFrames();
-    if (total == 0) throw CommandError{path + " has no frames"};
+    if (total == 0)
+        throw CommandError{path + " has no frames"};
     if (r.frame < 0 || r.frame >= total)
-        throw CommandError{"frame " + std::to_string(r.frame) + " is out of range (0.." + std::to_string(total - 1) + ")"};
-    if (!list->Seek(r.frame)) throw CommandError{"cannot read frame " + std::to_string(r.frame)};
+        throw CommandError{"frame " + std::to_string(r.frame) + " is out of range (0.." +
+                           std::to_string(total - 1) + ")"};
+    if (!list->Seek(r.frame))
+        throw CommandError{"cannot read frame " + std::to_string(r.frame)};
 
     CTQXGeneratorViewBulkData view;
     if (!view.Build(list.get(), options.get()))
@@ -223,25 +238,29 @@ void runRender(const std::string& path, const RenderFlags& r, const PlayerOption
         std::ofstream file(out, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(view.GetBuffer()), bufferSize);
         file.close();
-        if (!file) throw CommandError{"cannot write " + out};
+        if (!file)
+            throw CommandError{"cannot write " + out};
     } else {
-        if (width <= 0 || height <= 0) throw CommandError{"the picture has no size"};
+        if (width <= 0 || height <= 0)
+            throw CommandError{"the picture has no size"};
         constexpr int64_t kMaxPngPixels = int64_t{1} << 28;
         if (static_cast<int64_t>(width) * height > kMaxPngPixels)
             throw CommandError{"the picture of " + std::to_string(width) + " x " + std::to_string(height) +
                                " is too large for a PNG"};
-        const std::string error = tqx::framesource::writeDisplayPng(out, view.GetBuffer(),
-                                                                     static_cast<std::size_t>(bufferSize), width, height);
-        if (!error.empty()) throw CommandError{"cannot write " + out + ": " + error};
+        const std::string error = tqx::framesource::writeDisplayPng(
+            out, view.GetBuffer(), static_cast<std::size_t>(bufferSize), width, height);
+        if (!error.empty())
+            throw CommandError{"cannot write " + out + ": " + error};
     }
     if (flags.json) {
-        std::printf("{\"path\": %s, \"frame\": %d, \"width\": %d, \"height\": %d, \"bufferSize\": %d, \"format\": "
-                    "\"%s\", \"output\": %s}\n",
-                    jsonString(path).c_str(), r.frame, width, height, bufferSize, r.png.empty() ? "bgra" : "png",
-                    jsonString(out).c_str());
+        std::printf(
+            "{\"path\": %s, \"frame\": %d, \"width\": %d, \"height\": %d, \"bufferSize\": %d, \"format\": "
+            "\"%s\", \"output\": %s}\n",
+            jsonString(path).c_str(), r.frame, width, height, bufferSize, r.png.empty() ? "bgra" : "png",
+            jsonString(out).c_str());
     } else {
-        std::printf("frame %d of %s: %d x %d, display buffer %d bytes -> %s\n", r.frame, path.c_str(), width, height,
-                    bufferSize, out.c_str());
+        std::printf("frame %d of %s: %d x %d, display buffer %d bytes -> %s\n", r.frame, path.c_str(), width,
+                    height, bufferSize, out.c_str());
     }
 }
 
@@ -249,7 +268,8 @@ void runRender(const std::string& path, const RenderFlags& r, const PlayerOption
 
 void addFileCommands(CLI::App& app) {
     {
-        auto* cmd = app.add_subcommand("info", "analyse a frame, AVI, raw or frame index file as TQXGenerator does");
+        auto* cmd =
+            app.add_subcommand("info", "analyse a frame, AVI, raw or frame index file as TQXGenerator does");
         auto path = std::make_shared<std::string>();
         auto flags = std::make_shared<PlayerOptionFlags>();
         cmd->add_option("FILE", *path, "file to analyse")->required();
@@ -257,14 +277,16 @@ void addFileCommands(CLI::App& app) {
         cmd->callback([path, flags] { runInfo(*path, *flags); });
     }
     {
-        auto* cmd = app.add_subcommand("render", "convert one frame with the display conversion and write it");
+        auto* cmd =
+            app.add_subcommand("render", "convert one frame with the display conversion and write it");
         auto path = std::make_shared<std::string>();
         auto flags = std::make_shared<PlayerOptionFlags>();
         auto render = std::make_shared<RenderFlags>();
         cmd->add_option("FILE", *path, "file to read")->required();
         cmd->add_option("--frame", render->frame, "frame index (default 0)");
         auto* png = cmd->add_option("--png", render->png, "write the picture as PNG");
-        auto* bgra = cmd->add_option("--bgra", render->bgra, "write the display buffer (4 bytes a pixel: B, G, R, 0)");
+        auto* bgra =
+            cmd->add_option("--bgra", render->bgra, "write the display buffer (4 bytes a pixel: B, G, R, 0)");
         png->excludes(bgra);
         flags->add(*cmd);
         cmd->callback([path, flags, render] { runRender(*path, *render, *flags); });
