@@ -2,6 +2,10 @@
 add_library(tqx_compile_options INTERFACE)
 target_compile_options(tqx_compile_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+# GCC 12 reports -Wrestrict false positives inside std::string at -O2 (GCC bug 105651).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tqx_compile_options INTERFACE -Wno-restrict)
+endif()
 if(TQX_WERROR)
   target_compile_options(tqx_compile_options INTERFACE -Werror)
 endif()
