@@ -35,12 +35,12 @@ std::optional<ClockTable> clockTableFromName(std::string_view name) {
 
 double clockTableEntry(const platform::Profile* profile, ClockTable table, int index) {
     const std::string key = std::string(clockTableName(table)) + std::to_string(index);
-    return parseReal(readTimingValue(profile, key, "0.0"));
+    return parseReal(readTimingValue(profile, key, "0.0", kClockTableBufferSize));
 }
 
 std::string clockTableRegisterText(const platform::Profile* profile, ClockTable table, int index) {
     const std::string key = std::string(clockTableName(table)) + std::to_string(index) + "_VAL";
-    return readTimingValue(profile, key, kDefaultRegisterText);
+    return readTimingValue(profile, key, kDefaultRegisterText, kClockTableBufferSize);
 }
 
 int lookupClockRegisters(const platform::Profile* profile, ClockTable table, double freq, int* values) {

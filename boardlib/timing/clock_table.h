@@ -3,6 +3,7 @@
 
 #include "tqx/platform/profile.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ std::optional<ClockTable> clockTableFromName(std::string_view name); // any lett
 inline constexpr int kMaxClockTableEntries = 99;
 // The register text of a "_VAL" key that is missing.
 inline constexpr std::string_view kDefaultRegisterText = "53,24,1,0,8";
+// Table entries and their register texts are read into a buffer of this size: at most 63 characters count
+// (one more than a timing value).
+inline constexpr std::size_t kClockTableBufferSize = 64;
 
 // The clock of entry index (0.0 when missing or not a number). profile null: the file could not be read.
 double clockTableEntry(const platform::Profile* profile, ClockTable table, int index);

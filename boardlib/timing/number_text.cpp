@@ -81,7 +81,10 @@ double parseReal(std::string_view text) {
     if (digits == 0)
         return 0.0;
     std::size_t end = i;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    // The classic atof also takes the Fortran exponent letters d and D ("1.5d3" is 1500).
+    const bool exponentLetter =
+        i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D');
+    if (exponentLetter) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-'))
             ++j;
@@ -94,7 +97,9 @@ double parseReal(std::string_view text) {
     // strtod in the C locale: the same rounding, overflow (to infinity) and underflow as atof, whatever
     // locale the program has set.
     static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    const std::string number(text.substr(start, end - start));
+    std::string number(text.substr(start, end - start));
+    if (end > i)
+        number[i - start] = 'e'; // strtod and from_chars know only e
     if (cLocale != static_cast<locale_t>(nullptr))
         return ::strtod_l(number.c_str(), nullptr, cLocale);
     double value = 0.0; // no C locale object: from_chars, which has no locale at all

@@ -12,8 +12,9 @@ namespace tqx::timing {
 // texts "1.#INF", "-1.#INF", "1.#QNAN" and "-1.#IND".
 std::string formatReal(double value);
 
-// The longest prefix of text (after leading blanks) that forms a decimal real number: optional sign, digits,
-// optional decimal point and digits, optional exponent. 0.0 when there is none. Independent of the locale.
+// The longest prefix of text (after leading blanks) that forms a decimal real number as the classic atof
+// reads it: optional sign, digits, optional decimal point and digits, optional exponent introduced by e, E,
+// d or D. No hexadecimal, "inf" or "nan" forms. 0.0 when there is none. Independent of the locale.
 double parseReal(std::string_view text);
 
 // Leading decimal integer as atoi reads it (blanks, sign, digits); 0 when there is none; clamped to int.

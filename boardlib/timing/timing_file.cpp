@@ -9,13 +9,13 @@
 namespace tqx::timing {
 
 std::string readTimingValue(const platform::Profile* profile, std::string_view key,
-                            std::string_view defaultText) {
+                            std::string_view defaultText, std::size_t bufferSize) {
     std::optional<std::string> value;
     if (profile != nullptr)
         value = profile->get(kTimingSection, key);
     std::string text = value ? std::move(*value) : std::string(defaultText);
-    if (text.size() > kValueBufferSize - 1)
-        text.resize(kValueBufferSize - 1);
+    if (bufferSize > 0 && text.size() > bufferSize - 1)
+        text.resize(bufferSize - 1);
     return text;
 }
 

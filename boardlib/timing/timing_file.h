@@ -2,8 +2,10 @@
 #pragma once
 
 #include "TQX09USB30/TQXSettingInfo.h"
+#include "timing/timing_keys.h"
 #include "tqx/platform/profile.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,9 +14,9 @@
 namespace tqx::timing {
 
 // A value of the timing section as the classic reader hands it out: the value, or defaultText when the
-// key is missing (profile null: the file could not be read), cut to kValueBufferSize - 1 characters.
+// key is missing (profile null: the file could not be read), cut to bufferSize - 1 characters.
 std::string readTimingValue(const platform::Profile* profile, std::string_view key,
-                            std::string_view defaultText);
+                            std::string_view defaultText, std::size_t bufferSize = kValueBufferSize);
 
 // Fills info from the timing keys of profile (missing keys take their defaults). Clears info first, so
 // every field without a key ends up 0 and StructSize 4416.

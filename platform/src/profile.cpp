@@ -53,12 +53,13 @@ ParsedLine parseLine(std::string_view line, bool first) {
     if (line.empty() || line.front() == ';' || line.front() == '#')
         return parsed;
     if (line.front() == '[') {
-        std::string_view name = line.substr(1);
-        if (const auto close = name.find(']'); close != std::string_view::npos)
-            name = name.substr(0, close);
-        parsed.kind = LineKind::Section;
-        parsed.name = trim(name);
-        return parsed;
+        // The name runs to the last ']'; without one the line is no section line (and is read as a key line,
+        // so "[Broken" does not open a section).
+        if (const auto close = line.rfind(']'); close != std::string_view::npos) {
+            parsed.kind = LineKind::Section;
+            parsed.name = trim(line.substr(1, close - 1));
+            return parsed;
+        }
     }
     const auto equals = line.find('=');
     if (equals == std::string_view::npos)
@@ -89,15 +90,21 @@ Profile Profile::fromText(std::string_view text) {
     Profile profile;
     std::size_t start = 0;
     while (start < text.size()) {
-        const auto newline = text.find('\n', start);
-        if (newline == std::string_view::npos) {
+        // A line ends at LF, CR LF or a CR alone (files from old Macintosh editors; the classic reader
+        // accepts all three).
+        const auto end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
             profile.lines_.emplace_back(text.substr(start));
+            profile.endings_.emplace_back();
             break;
         }
-        profile.lines_.emplace_back(text.substr(start, newline - start));
-        start = newline + 1;
+        const std::size_t endingSize = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        profile.lines_.emplace_back(text.substr(start, end - start));
+        profile.endings_.emplace_back(text.substr(end, endingSize));
+        start = end + endingSize;
     }
-    profile.crLf_ = !profile.lines_.empty() && profile.lines_.front().ends_with('\r');
+    if (!profile.endings_.empty() && !profile.endings_.front().empty())
+        profile.newline_ = profile.endings_.front();
     return profile;
 }
 
@@ -202,14 +209,15 @@ void Profile::set(std::string_view section, std::string_view key, std::string_vi
     const std::string sectionName = oneLine(trim(section));
     const std::string keyName = oneLine(trim(key));
     const std::string newValue = oneLine(value);
-    const std::string cr = crLf_ ? "\r" : "";
     if (!indexed_)
         buildIndex();
 
     const auto foundSection = sectionLines_.find(lowerText(sectionName));
     if (foundSection == sectionLines_.end()) {
-        lines_.push_back("[" + sectionName + "]" + cr);
-        lines_.push_back(keyName + "=" + newValue + cr);
+        lines_.push_back("[" + sectionName + "]");
+        endings_.push_back(newline_);
+        lines_.push_back(keyName + "=" + newValue);
+        endings_.push_back(newline_);
         indexed_ = false;
         return;
     }
@@ -221,15 +229,16 @@ void Profile::set(std::string_view section, std::string_view key, std::string_vi
         const std::size_t i = foundKey->second;
         const ParsedLine line = parseLine(lines_[i], i == 0);
         std::string replaced(i == 0 && lines_[i].starts_with(kUtf8Bom) ? kUtf8Bom : std::string_view{});
-        replaced += std::string(line.name) + "=" + newValue + (lines_[i].ends_with('\r') ? "\r" : "");
+        replaced += std::string(line.name) + "=" + newValue;
         lines_[i] = std::move(replaced);
         return;
     }
 
     // A new key goes after the section's last non-blank line, so blank separator lines stay in front of
     // the next section.
-    const std::size_t at = foundSection->second.lastContent + 1;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), keyName + "=" + newValue + cr);
+    const auto at = static_cast<std::ptrdiff_t>(foundSection->second.lastContent + 1);
+    lines_.insert(lines_.begin() + at, keyName + "=" + newValue);
+    endings_.insert(endings_.begin() + at, newline_);
     indexed_ = false;
 }
 
@@ -237,11 +246,12 @@ std::string Profile::text() const {
     std::string out;
     std::size_t size = 0;
     for (const auto& line : lines_)
-        size += line.size() + 1;
+        size += line.size() + 2;
     out.reserve(size);
-    for (const auto& line : lines_) {
-        out += line;
-        out += '\n';
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        out += lines_[i];
+        // A last line without an ending gets one, so that a line added after it stays a line of its own.
+        out += endings_[i].empty() ? newline_ : endings_[i];
     }
     return out;
 }
@@ -293,6 +303,29 @@ std::string getProfileString(const std::filesystem::path& file, std::string_view
     return result;
 }
 
+namespace {
+
+// The classic integer reader's number: like atoi, but the digits accumulate in 32 bits without a check, so
+// a number beyond the range wraps modulo 2^32 (and a minus sign negates the wrapped value).
+int parseProfileIntWrapping(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    uint32_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        magnitude = magnitude * 10u + static_cast<uint32_t>(text[i] - '0');
+    if (negative)
+        magnitude = 0u - magnitude;
+    return static_cast<int>(magnitude); // the two's-complement reading of the 32 bits
+}
+
+} // namespace
+
 int getProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
                   int defaultValue) {
     std::error_code ec;
@@ -300,7 +333,7 @@ int getProfileInt(const std::filesystem::path& file, std::string_view section, s
     if (ec)
         return defaultValue;
     const std::optional<std::string> value = profile.get(section, key);
-    return value ? parseProfileInt(*value) : defaultValue;
+    return value ? parseProfileIntWrapping(*value) : defaultValue;
 }
 
 std::error_code writeProfileString(const std::filesystem::path& file, std::string_view section,

@@ -67,10 +67,33 @@ TEST(ProfileRead, FindsValuesLikeTheClassicReader) {
     EXPECT_FALSE(profile.hasSection("Missing"));
 }
 
-TEST(ProfileRead, AcceptsCrLfAndByteOrderMark) {
-    const Profile profile = Profile::fromText("\xEF\xBB\xBF[S]\r\nA = 1 \r\nB=two\r\n");
-    EXPECT_EQ(profile.get("s", "a"), "1");
-    EXPECT_EQ(profile.get("S", "B"), "two");
+TEST(ProfileRead, AcceptsEveryLineEndingAndByteOrderMark) {
+    // LF, CR LF (files written on Windows) and CR alone (old Macintosh editors), also mixed.
+    for (const std::string_view text : {"\xEF\xBB\xBF[S]\r\nA = 1 \r\nB=two\r\n", "[S]\rA = 1 \rB=two\r",
+                                        "[S]\nA = 1 \r\nB=two", "[S]\r\rA=1\n\nB=two\r\n"}) {
+        const Profile profile = Profile::fromText(text);
+        EXPECT_EQ(profile.get("s", "a"), "1") << testing::PrintToString(text);
+        EXPECT_EQ(profile.get("S", "B"), "two") << testing::PrintToString(text);
+    }
+}
+
+TEST(ProfileRead, SectionLineNeedsItsClosingBracket) {
+    struct Case {
+        std::string_view text;
+        std::string_view section;
+        std::string_view key;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"[A]\nK=1\n[B\nK=2\n", "A", "K", "1"}, // "[B" opens no section: its keys stay in [A]
+        {"[A]\nK=1\n[B\nK=2\n", "B", "K", {}},
+        {"[A]\n[B=x\n", "A", "[B", "x"},        // and such a line is an ordinary key line
+        {"[a]b]\nK=1\n", "a]b", "K", "1"},      // the name runs to the last ']'
+        {"[ A ] ; note\nK=1\n", "A", "K", "1"}, // blanks around the name do not count
+        {"K=0\n[A]\nK=1\n", "A", "K", "1"},     // keys before the first section belong to none
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Profile::fromText(c.text).get(c.section, c.key), c.expected) << c.text;
 }
 
 TEST(ProfileWrite, ReplacesInPlaceAndKeepsEverythingElse) {
@@ -87,12 +110,25 @@ TEST(ProfileWrite, ReplacesInPlaceAndKeepsEverythingElse) {
     EXPECT_EQ(profile.text(), expected);
 }
 
-TEST(ProfileWrite, KeepsCrLfEndingsAndLineBreaksCannotSplitALine) {
-    Profile profile = Profile::fromText("[S]\r\nA=1\r\n");
-    profile.set("S", "A", "x\ny");
-    profile.set("S", "B", "2");
-    profile.set("T", "C", "3");
-    EXPECT_EQ(profile.text(), "[S]\r\nA=x y\r\nB=2\r\n[T]\r\nC=3\r\n");
+TEST(ProfileWrite, KeepsLineEndingsAndLineBreaksCannotSplitALine) {
+    struct Case {
+        std::string_view before;
+        std::string_view after;
+    };
+    const Case cases[] = {
+        {"[S]\r\nA=1\r\n", "[S]\r\nA=x y\r\nB=2\r\n[T]\r\nC=3\r\n"},
+        {"[S]\rA=1\r", "[S]\rA=x y\rB=2\r[T]\rC=3\r"},
+        {"[S]\nA=1", "[S]\nA=x y\nB=2\n[T]\nC=3\n"}, // the last line gains its ending
+        // Each line keeps its own ending; new lines take the first line's.
+        {"[S]\r\nA=1\n\n[U]\rD=4\r", "[S]\r\nA=x y\nB=2\r\n\n[U]\rD=4\r[T]\r\nC=3\r\n"},
+    };
+    for (const auto& c : cases) {
+        Profile profile = Profile::fromText(c.before);
+        profile.set("S", "A", "x\ny");
+        profile.set("S", "B", "2");
+        profile.set("T", "C", "3");
+        EXPECT_EQ(profile.text(), c.after) << testing::PrintToString(c.before);
+    }
 }
 
 TEST(ProfileFile, FirstWriteCreatesFileAndSectionLaterWritesReplace) {
@@ -127,22 +163,44 @@ TEST(ProfileFile, UnreadableFileReadsAsMissing) {
     EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
 }
 
-TEST(ProfileInt, ParsesLikeAtoiAndDefaultsOnlyWhenMissing) {
+TEST(ProfileInt, ParsesLeadingDigitsWrapsBeyond32BitsAndDefaultsOnlyWhenMissing) {
     TempDir dir;
     const auto file = dir / "int.ini";
     writeText(file,
               "[S]\n"
               "a=1920abc\nb=abc\nc=-5\nd=+7\ne=\nf= \t 42\ng=0x10\nh=- 3\ni=99999999999\nj=-99999999999\n"
-              "k=2147483647\nl=-2147483648\nm=\"12\"\nn=3.9\n");
+              "k=2147483647\nl=-2147483648\nm=\"12\"\nn=3.9\n"
+              "o=4294967296\np=4294967297\nq=-4294967297\nr=4294967295\ns=2147483648\nt=42A94967297\n");
     struct Case {
         const char* key;
         int expected;
     };
-    const Case cases[] = {{"a", 1920},    {"b", 0},       {"c", -5}, {"d", 7},       {"e", 0},
-                          {"f", 42},      {"g", 0},       {"h", 0},  {"i", INT_MAX}, {"j", INT_MIN},
-                          {"k", INT_MAX}, {"l", INT_MIN}, {"m", 12}, {"n", 3},       {"missing", -9}};
+    // Like the classic integer reader, the digits accumulate in 32 bits: larger numbers wrap (the atoi of
+    // the timing file, parseProfileInt, clamps instead).
+    const Case cases[] = {{"a", 1920},    {"b", 0},       {"c", -5}, {"d", 7},          {"e", 0},
+                          {"f", 42},      {"g", 0},       {"h", 0},  {"i", 1215752191}, {"j", -1215752191},
+                          {"k", INT_MAX}, {"l", INT_MIN}, {"m", 12}, {"n", 3},          {"o", 0},
+                          {"p", 1},       {"q", -1},      {"r", -1}, {"s", INT_MIN},    {"t", 42},
+                          {"missing", -9}};
     for (const auto& c : cases)
         EXPECT_EQ(getProfileInt(file, "s", c.key, -9), c.expected) << c.key;
+}
+
+TEST(ProfileInt, AtoiClampsBeyondTheIntRange) {
+    struct Case {
+        std::string_view text;
+        int expected;
+    };
+    const Case cases[] = {{"99999999999", INT_MAX},
+                          {"-99999999999", INT_MIN},
+                          {"2147483648", INT_MAX},
+                          {"-2147483649", INT_MIN},
+                          {"4294967297", INT_MAX},
+                          {"  -12x", -12},
+                          {"+", 0},
+                          {"", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(parseProfileInt(c.text), c.expected) << c.text;
 }
 
 TEST(ProfileSave, KeepsModeAndLeavesNoTemporaryFiles) {

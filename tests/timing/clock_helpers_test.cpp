@@ -142,6 +142,28 @@ TEST_F(ClockTables, EnumerationEndsAtTheFirstMissingOrZeroEntry) {
     EXPECT_EQ(CTQXSettingHelper::EnumTxClockFreq(nullptr, 0, &freq), -1);
 }
 
+TEST_F(ClockTables, EntriesAndRegisterTextsCountUpTo63Characters) {
+    // The 63rd character counts for the table (it would not for a timing key, which stops at 62).
+    const std::string tiny = "0." + std::string(60, '0') + "1";            // 63 characters: 1e-61
+    const std::string registers = "1,2,3,4," + std::string(54, ' ') + "5"; // the 5 is character 63
+    writeText(file_, "[TQXGenerator]\n"
+                     "VCLKM0=" +
+                         tiny +
+                         "\n"
+                         "VCLKM0_VAL=" +
+                         registers +
+                         "\n"
+                         "VCLKM1=0." +
+                         std::string(61, '0') + "1\n"); // the 1 is character 64: zero
+    double freq = 0;
+    EXPECT_EQ(CTQXSettingHelper::EnumPclkFreq(path(), 0, &freq, ePCLKRegisterType_VCLKM), 0);
+    EXPECT_EQ(freq, 1e-61);
+    EXPECT_EQ(CTQXSettingHelper::EnumPclkFreq(path(), 1, &freq, ePCLKRegisterType_VCLKM), -1);
+    int values[5] = {};
+    EXPECT_EQ(CTQXSettingHelper::GetPclkRegValue(path(), 1e-61, values, ePCLKRegisterType_VCLKM), 0);
+    EXPECT_EQ(std::vector<int>(values, values + 5), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(ClockTables, SearchGivesUpAfter99Entries) {
     std::string text = "[TQXGenerator]\n";
     for (int i = 0; i < 100; ++i)

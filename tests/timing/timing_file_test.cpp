@@ -130,7 +130,10 @@ TEST(TimingFile, ReadsKeysInAnyLetterCaseAndParsesLeniently) {
                                  longNumber +
                                  "\n"
                                  "ColorSize=\n"
-                                 "pllparam2_3=\"12\"\n");
+                                 "pllparam2_3=\"12\"\n"
+                                 "BlankCode=4294901760\n"
+                                 "VSPP=-99999999999\n"
+                                 "DEPP=  +1080 lines\n");
     auto helper = makeHelper();
     ASSERT_EQ(helper->LoadFile((dir / "t.tqx").c_str(), nullptr, -1), 0);
     const sTQXSettingInfo2& info = *helper->GetSettingInfo();
@@ -144,6 +147,34 @@ TEST(TimingFile, ReadsKeysInAnyLetterCaseAndParsesLeniently) {
     EXPECT_EQ(info.HSPP, 12);
     EXPECT_EQ(info.ColorSize, 0); // present but empty: no default
     EXPECT_EQ(info.PllParam2[3], 12);
+    EXPECT_EQ(info.BlankCode, INT32_MAX); // atoi clamps: write 0xFFFF0000 as -65536
+    EXPECT_EQ(info.VSPP, INT32_MIN);
+    EXPECT_EQ(info.DEPP, 1080);
+}
+
+TEST(TimingFile, ReadsFilesWithWindowsAndMacintoshLineEndings) {
+    TempDir dir;
+    for (const char* ending : {"\r\n", "\r"}) {
+        const std::string e = ending;
+        writeText(dir / "t.tqx", "[TQXGenerator]" + e + "PicWidth=1920" + e + "SysClock=148.5" + e +
+                                     "VCLKM0=148.5" + e + "VCLKM0_VAL=1,2,3,4,5" + e);
+        auto helper = makeHelper();
+        ASSERT_EQ(helper->LoadFile((dir / "t.tqx").c_str(), (dir / "t.tqx").c_str(), -1), 0);
+        EXPECT_EQ(helper->GetSettingInfo()->PicWidth, 1920);
+        EXPECT_EQ(helper->GetSettingInfo()->SysClock, 148.5);
+        EXPECT_EQ(helper->GetRegValueBlock()[4], 5);
+
+        // A save keeps the file's line ending, for the replaced and for the added lines.
+        helper->GetSettingInfo()->PicWidth = 1280;
+        ASSERT_EQ(helper->SaveFile((dir / "t.tqx").c_str()), 0);
+        const std::string text = readText(dir / "t.tqx");
+        EXPECT_NE(text.find(e + "PicWidth=1280" + e + "SysClock=148.5" + e), std::string::npos);
+        EXPECT_NE(text.find("VCLKM0_VAL=1,2,3,4,5" + e + "PicHeight=0" + e), std::string::npos);
+        EXPECT_TRUE(text.ends_with(e + "PLLParam2_4=0" + e));
+        if (e == "\r") {
+            EXPECT_EQ(text.find('\n'), std::string::npos);
+        }
+    }
 }
 
 TEST(TimingFile, SaveKeepsClockTablesCommentsAndOtherSections) {

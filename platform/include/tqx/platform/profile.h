@@ -14,10 +14,11 @@ namespace tqx::platform {
 // A profile file held as its lines, so that unknown sections, keys and comment lines survive a save
 // and a replaced value stays in its place.
 //
-// Syntax as the classic private-profile functions read it: "[Section]" lines and "key=value" lines;
-// names and values are trimmed of blanks; a value enclosed in matching double (or single) quotes is
-// read without them; lines starting with ';' or '#' are comments. When a section or key occurs more
-// than once, the first occurrence is the one read and written. Lines may end in LF or CR LF.
+// Syntax as the classic private-profile functions read it: "[Section]" lines (a line that starts with '['
+// but has no ']' is no section line) and "key=value" lines; names and values are trimmed of blanks; a
+// value enclosed in matching double (or single) quotes is read without them; lines starting with ';' or
+// '#' are comments. When a section or key occurs more than once, the first occurrence is the one read and
+// written. Lines may end in LF, CR LF or CR alone; each keeps its ending when the file is saved.
 // Not safe for concurrent use of one object.
 class Profile {
 public:
@@ -43,8 +44,9 @@ public:
 private:
     void buildIndex() const;
 
-    std::vector<std::string> lines_; // without the LF; a CR of a CR LF ending stays in the line
-    bool crLf_ = false;              // new lines end in CR LF too (the file's first line did)
+    std::vector<std::string> lines_;   // without their line ending
+    std::vector<std::string> endings_; // "\n", "\r\n", "\r", or "" (the last line had none)
+    std::string newline_ = "\n";       // for new lines: the ending of the file's first line
     // Built on first use after a change that moves lines: the line of each key of the first section of
     // each name, by "section\nkey" in lower case, and of each such section its header line and its last
     // non-blank line, by lower-case name.
@@ -67,8 +69,10 @@ int parseProfileInt(std::string_view text);
 // bufferSize - 1 characters. A file that cannot be read counts as missing.
 std::string getProfileString(const std::filesystem::path& file, std::string_view section,
                              std::string_view key, std::string_view defaultValue, std::size_t bufferSize);
-// The value's leading decimal integer (parseProfileInt), or defaultValue when the file, section or key is
-// missing (a present but empty or garbled value gives 0).
+// The value's leading decimal integer as the classic integer reader takes it: leading blanks, an optional
+// sign, digits up to the first other character, 0 when there is none, and a number beyond 32 bits wrapped
+// modulo 2^32 (4294967297 -> 1, 4294967295 -> -1), unlike parseProfileInt. defaultValue when the file,
+// section or key is missing (a present but empty or garbled value gives 0).
 int getProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
                   int defaultValue);
 // Sets one key (creating file and section as needed). The error of the write, if any.
