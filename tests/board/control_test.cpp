@@ -33,6 +33,12 @@ TEST_F(ControlFixture, EnumerationKeepsUsableBoardsOnly) {
     EXPECT_EQ(control->Close(), kTQXSuccess);
     EXPECT_EQ(control->Close(), kTQXSuccess);
     EXPECT_EQ(control->IsOpen(), 0);
+
+    // The boards are unplugged: the next enumeration finds none and lists none of the earlier ids.
+    script->boards.clear();
+    EXPECT_EQ(control->EnumDevices(&count), kTQXNoDevice);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(control->GetDeviceID(1), 0u);
 }
 
 TEST_F(ControlFixture, NoBoardMeansNoDevice) {

@@ -4,6 +4,7 @@
 #include "board/output/output_param.h"
 #include "control_test_support.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tqx::board::test {
@@ -79,10 +80,27 @@ TEST(OutputParamBlock, MipiDataTypesAndConstantTable) {
     EXPECT_FALSE(busConstantEntry(0x320303).has_value());
 }
 
-TEST(OutputParamBlock, DphyTablesAt800Mbps) {
-    const DphyTables t = computeDphyTables(800.0);
-    EXPECT_EQ(t.dataLane, (std::array<uint32_t, 8>{0x188, 0x108, 0x60C, 0x800, 0x008, 0x1CC, 0, 0}));
-    EXPECT_EQ(t.clockLane, (std::array<uint32_t, 8>{0x188, 0x108, 0x41A, 0x604, 0x800, 0x00E, 0x408, 0x1CC}));
+TEST(OutputParamBlock, DphyTables) {
+    struct Case {
+        double rate;
+        std::array<uint32_t, 8> dataLane;
+        std::array<uint32_t, 8> clockLane;
+    };
+    // 800 Mbps: whole byte clocks of 10 ns, ties go to the lower count (A4 = 85 ns -> 8, B5 = 145 ns -> 14).
+    // 891 Mbps: byte clock 8.97867 ns, nothing falls on a whole count.
+    const std::vector<Case> cases{
+        {800.0,
+         {0x188, 0x108, 0x60C, 0x800, 0x008, 0x1CC, 0, 0},
+         {0x188, 0x108, 0x41A, 0x604, 0x800, 0x00E, 0x408, 0x1CC}},
+        {891.0,
+         {0x188, 0x108, 0x60C, 0x800, 0x00A, 0x1CE, 0, 0},
+         {0x188, 0x108, 0x41C, 0x604, 0x800, 0x010, 0x40A, 0x1CE}},
+    };
+    for (const Case& c : cases) {
+        const DphyTables t = computeDphyTables(c.rate);
+        EXPECT_EQ(t.dataLane, c.dataLane) << c.rate << " Mbps";
+        EXPECT_EQ(t.clockLane, c.clockLane) << c.rate << " Mbps";
+    }
 }
 
 struct SetOutputParam : ControlFixture {
@@ -199,6 +217,74 @@ TEST_F(SetOutputParam, MipiBoardLaneSetupAndVirtualChannel) {
             EXPECT_EQ(valuesWrittenTo(0x10000000),
                       (std::vector<uint32_t>{0x100000, 0})); // only the lane pulse
         }
+    }
+}
+
+// The link steps of the TQX-06, LZK-01 and their DSI variants, from the format register write to the
+// closing read of 0x10000060, line by line. The scripted board starts with every register 0.
+TEST_F(SetOutputParam, MipiAndDsiLinkSequences) {
+    struct Case {
+        const char* id;
+        int32_t pixelFormat;
+        std::vector<std::string> formatSteps; // after the lane data word
+    };
+    auto r = [](uint32_t address, uint32_t value) {
+        char line[40];
+        std::snprintf(line, sizeof line, "R 0x%08X 0x%08X", address, value);
+        return std::string(line);
+    };
+    auto w = writeLine;
+    const std::vector<Case> cases{
+        {"UO06", 1, {w(0x10000060, 0x103224), w(0xB8000058, 0), r(0xB8000068, 0), w(0xB8000068, 1),
+                     w(0xB8000054, 0), w(0xB800005C, 0), w(0xB80000C0, 0x3F4C1), r(0x10000060, 0x103224)}},
+        {"EO01", 3, {w(0x10000060, 0x10322C), w(0xB8000058, 0), w(0xB8000054, 0xFFF000), w(0xB800005C, 0x400FF),
+                     r(0xB8000068, 0), w(0xB8000068, 1), w(0xB80000C0, 0x127088), w(0xB80000C4, 0x238000),
+                     w(0xB80000C8, 0x33F235), w(0xB80000CC, 0x3F446), r(0x10000060, 0x10322C)}},
+        {"UO06", 8, {w(0x10000060, 0x10322A), w(0xB8000058, 0), w(0xB8000054, 0), w(0xB800005C, 0),
+                     r(0xB8000068, 0), w(0xB8000068, 0), w(0xB80000C0, 0x3FC1), w(0xB80000C4, 0x3C400),
+                     r(0x10000060, 0x10322A)}},
+        // A raw data type (bit 8) takes the path of the unknown formats.
+        {"EO01", 0x125, {w(0x10000060, 0x103225), w(0xB8000058, 0), r(0xB8000068, 0), w(0xB8000068, 0),
+                         w(0xB8000054, 0), w(0xB800005C, 0), w(0xB80000C0, 0x3F4C1), r(0x10000060, 0x103225)}},
+        // DSI: RGB888 is data type 0x3E and sets bit 0 of 0xB8000068; the D-PHY tables follow.
+        {"UP06", 1, {r(0xB8000068, 0), w(0x10000060, 0x10323E), w(0xB8000068, 1), w(0x10000074, 1)}},
+        {"EP01", 2, {r(0xB8000068, 0), w(0x10000060, 0x10322C), w(0xB8000068, 0), w(0x10000074, 1)}},
+    };
+    for (const Case& c : cases) {
+        openBoard(c.id);
+        sTQXSettingInfo2 info = baseRecord();
+        info.MIPILaneCount = 0x7FFFFFFF; // (count + 1) & 3 in unsigned arithmetic: 0
+        info.MIPIContinuousClock = 1;
+        info.LaneMap = 0x1032;
+        info.VirtualChannel = 3;
+        info.MIPIPixelFormat = c.pixelFormat;
+        info.MIPIDSIVideoMode = 1;
+        info.MIPIDataRate = 800.0;
+        ASSERT_EQ(program(info, 4, 0), kTQXSuccess) << c.id;
+        std::vector<std::string> expected{w(0xB800000C, 0),         r(0x1000006C, 0), w(0x1000006C, 0x10),
+                                          w(0x10000064, 0),         r(0x10000068, 0), r(0x10000000, 0),
+                                          w(0x10000068, 0x032100), w(0x10000000, 1), w(0x10000000, 0)};
+        expected.insert(expected.end(), c.formatSteps.begin(), c.formatSteps.end());
+        const auto& trace = board_().trace;
+        const auto start = std::find(trace.begin(), trace.end(), r(0x1000006C, 0));
+        ASSERT_NE(start, trace.begin()) << c.id;
+        ASSERT_NE(start, trace.end()) << c.id;
+        const auto from = start - 1;
+        const auto length = std::min(static_cast<std::ptrdiff_t>(expected.size()), trace.end() - from);
+        const std::vector<std::string> actual(from, from + length);
+        EXPECT_EQ(actual, expected) << c.id << " format " << c.pixelFormat;
+    }
+}
+
+TEST_F(SetOutputParam, Kind2LinkWordLaneCounts) {
+    for (const auto& [laneCount, laneBits] : std::vector<std::pair<int32_t, uint32_t>>{
+             {0, 0x100}, {1, 0x200}, {2, 0x300}, {3, 0}, {0x7FFFFFFF, 0}}) {
+        openBoard("SO03");
+        sTQXSettingInfo2 info = baseRecord();
+        info.MIPILaneCount = laneCount;
+        info.MIPIPixelFormat = 4;
+        ASSERT_EQ(program(info, 4, 0), kTQXSuccess);
+        EXPECT_EQ(lastWrite(0x10000040), laneBits | 0x10u | (0x2Fu << 16)) << laneCount;
     }
 }
 

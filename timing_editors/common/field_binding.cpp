@@ -77,19 +77,16 @@ void BindingSet::realText(QComboBox* list, RealField field, const char* format, 
          }});
 }
 
-void BindingSet::check(QCheckBox* box, IntField field, int32_t mask, bool onlyZeroOrOne, bool keepOtherBits) {
+void BindingSet::check(QCheckBox* box, IntField field, bool onlyZeroOrOne) {
     bindings_.push_back({[=](const sTQXSettingInfo2& info) {
                              const int32_t value = info.*field;
                              if (onlyZeroOrOne && value != 0 && value != 1) {
                                  return;
                              }
                              const QSignalBlocker block(box);
-                             box->setChecked((value & mask) != 0);
+                             box->setChecked((value & 1) != 0);
                          },
-                         [=](sTQXSettingInfo2& info) {
-                             const int32_t bits = box->isChecked() ? mask : 0;
-                             info.*field = keepOtherBits ? ((info.*field & ~mask) | bits) : bits;
-                         }});
+                         [=](sTQXSettingInfo2& info) { info.*field = box->isChecked() ? 1 : 0; }});
 }
 
 void BindingSet::extSync(QComboBox* mode, QComboBox* polarity, QComboBox* stretch, IntField field) {

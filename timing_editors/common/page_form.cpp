@@ -36,6 +36,9 @@ FormGroup::FormGroup(TabDialog* page, const QString& caption)
 QLineEdit* FormGroup::Edit(int id, const QString& label, const QString& unit, bool readOnly) {
     auto* edit = new QLineEdit(box_);
     edit->setReadOnly(readOnly);
+    if (readOnly) {
+        edit->setFocusPolicy(Qt::ClickFocus); // output boxes are no Tab stops
+    }
     edit->setAlignment(Qt::AlignRight);
     fitNumbers(edit);
     page_->RegisterControl(id, edit);
@@ -85,8 +88,10 @@ void FormGroup::EditPair(int idA, const QString& labelA, int idB, const QString&
                          QLineEdit** b) {
     auto* editA = new QLineEdit(box_);
     auto* editB = new QLineEdit(box_);
-    fitNumbers(editA);
-    fitNumbers(editB);
+    for (QLineEdit* edit : {editA, editB}) {
+        edit->setAlignment(Qt::AlignRight);
+        fitNumbers(edit);
+    }
     page_->RegisterControl(idA, editA);
     page_->RegisterControl(idB, editB);
     grid_->addWidget(new QLabel(labelA, box_), row_, 0);

@@ -21,10 +21,7 @@ const QString kSetFileFilter = QStringLiteral("TQX Setting File (*.tqx)");
 }
 
 CTimerDlg::CTimerDlg(const EditorProfile& profile, EditorContext& context, QWidget* parent)
-    : QDialog(parent), profile_(profile), context_(context), tabs_(new QTabWidget(this)),
-      saveButton_(new QPushButton(QStringLiteral("&SAVE SET"), this)),
-      restoreButton_(new QPushButton(QStringLiteral("&RESTORE SET"), this)),
-      applyButton_(new QPushButton(QStringLiteral("&Apply"), this)) {
+    : QDialog(parent), profile_(profile), context_(context), tabs_(new QTabWidget(this)) {
     setWindowTitle(profile.caption);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setWindowIcon(editorIcon());
@@ -42,6 +39,16 @@ CTimerDlg::CTimerDlg(const EditorProfile& profile, EditorContext& context, QWidg
     }
 
     tabs_->setObjectName(QStringLiteral("ctl%1").arg(IDC_TAB));
+    sTQXSettingInfo2* info = context.helper->GetSettingInfo();
+    for (const TabEntry& entry : profile.tabs) {
+        TabDialog* page = entry.make(context_);
+        pages_.push_back(page);
+        tabs_->addTab(page, entry.label);
+    }
+    // The buttons are made after the pages, so Tab runs from the tabs through the page on show to them.
+    saveButton_ = new QPushButton(QStringLiteral("&SAVE SET"), this);
+    restoreButton_ = new QPushButton(QStringLiteral("&RESTORE SET"), this);
+    applyButton_ = new QPushButton(QStringLiteral("&Apply"), this);
     saveButton_->setObjectName(QStringLiteral("ctl%1").arg(IDC_SAVE_SET));
     restoreButton_->setObjectName(QStringLiteral("ctl%1").arg(IDC_RESTORE_SET));
     applyButton_->setObjectName(QStringLiteral("ctl%1").arg(IDC_APPLY));
@@ -49,12 +56,6 @@ CTimerDlg::CTimerDlg(const EditorProfile& profile, EditorContext& context, QWidg
     restoreButton_->setAutoDefault(false);
     applyButton_->setDefault(true); // Enter anywhere in the dialog applies
 
-    sTQXSettingInfo2* info = context.helper->GetSettingInfo();
-    for (const TabEntry& entry : profile.tabs) {
-        TabDialog* page = entry.make(context_);
-        pages_.push_back(page);
-        tabs_->addTab(page, entry.label);
-    }
     for (TabDialog* page : pages_) {
         page->SetSettingInfo(info);
         page->ShowPage();

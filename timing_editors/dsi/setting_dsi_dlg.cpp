@@ -75,7 +75,7 @@ SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, QWidget* pare
                   {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
         &S::VirtualChannel, NoSelection::MinusOne);
     bindings_.check(link.Check(IDC_CONTINUOUS_CLOCK, QStringLiteral("Continuous Clock")),
-                    &S::MIPIContinuousClock, 1, false, true);
+                    &S::MIPIContinuousClock, false);
     blankingPacket_ = link.Check(IDC_BLANKING_PACKET, QStringLiteral("Blanking Packet"));
     QCheckBox* embeddedLine = link.Check(IDC_EMBEDDED_LINE, QStringLiteral("Embedded Line"));
     QCheckBox* eotp = link.Check(IDC_EOTP, QStringLiteral("EoTp"));

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <iterator>
+
 namespace tqx::editors::mipi {
 
 MIPITimingGeneratorDlg::MIPITimingGeneratorDlg(EditorUi& ui, const QString& caption, QWidget* parent)
@@ -47,6 +49,11 @@ MIPITimingGeneratorDlg::MIPITimingGeneratorDlg(EditorUi& ui, const QString& capt
     connect(buttons, &QDialogButtonBox::accepted, this, &MIPITimingGeneratorDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(buttons, 5, 0, 1, 4);
+    // Tab follows the rows.
+    QWidget* const order[] = {width_, height_, pixelFormat_, frameRate_, vBlank_, separate_, buttons};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void MIPITimingGeneratorDlg::LoadControls() {

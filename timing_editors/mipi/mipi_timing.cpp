@@ -68,6 +68,9 @@ GeneratorResult computeGenerator(const GeneratorInput& input) {
     r.depp = isOnePixelPerClock(input.item) ? input.width : div32(input.width, 2);
     r.deip = sub32(r.line, r.depp);
     r.hspr = input.height;
+    // With "Separate HS/DE", an HSYNC start beyond a line that is not positive could never be moved into
+    // the first line: such a timing is impossible.
+    bool lineUsable = true;
     if (!input.separateHsDe) {
         r.hsip = r.deip;
         r.hspp = r.depp;
@@ -77,14 +80,18 @@ GeneratorResult computeGenerator(const GeneratorInput& input) {
         r.hspp = sub32(r.line, r.hsip);
         r.hssp = sub32(r.start, r.hsip);
         // An HSYNC start beyond the first line moves into later lines, one more repetition per line.
-        if (r.line > 0 && r.hssp > r.line) {
-            const int32_t linesMoved = (r.hssp - 1) / r.line;
-            r.hssp -= linesMoved * r.line;
-            r.hspr = add32(r.hspr, linesMoved);
+        if (r.hssp > r.line) {
+            if (r.line > 0) {
+                const int32_t linesMoved = (r.hssp - 1) / r.line;
+                r.hssp -= linesMoved * r.line;
+                r.hspr = add32(r.hspr, linesMoved);
+            } else {
+                lineUsable = false;
+            }
         }
     }
     // A zero line count cannot give a timing either.
-    r.ok = lines != 0 && r.total > 0 && r.hsip > 0 && r.deip > 0;
+    r.ok = lines != 0 && lineUsable && r.total > 0 && r.hsip > 0 && r.deip > 0;
     return r;
 }
 

@@ -49,9 +49,9 @@ SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, MipiVariant v
                       {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
             &S::VirtualChannel, NoSelection::Keep);
     }
-    // Bit 0 is the continuous clock; the other bits (bit 8 is a second link option) are kept.
+    // The check state is what the page stores: 1 ticked, 0 unticked.
     bindings_.check(link.Check(IDC_CONTINUOUS_CLOCK, QStringLiteral("Continuous Clock")),
-                    &S::MIPIContinuousClock, 1, false, true);
+                    &S::MIPIContinuousClock, false);
 
     FormGroup extSync = addExtSyncGroup(this, bindings_);
     FormGroup byteSwap = addByteSwapGroup(this, bindings_, false);

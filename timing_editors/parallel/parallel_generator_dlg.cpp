@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <iterator>
+
 namespace tqx::editors::parallel {
 
 ParallelTimingGeneratorDlg::ParallelTimingGeneratorDlg(EditorUi& ui, const QString& caption, QWidget* parent)
@@ -50,6 +52,11 @@ ParallelTimingGeneratorDlg::ParallelTimingGeneratorDlg(EditorUi& ui, const QStri
     connect(buttons, &QDialogButtonBox::accepted, this, &ParallelTimingGeneratorDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(buttons, 6, 0, 1, 4);
+    // Tab follows the rows.
+    QWidget* const order[] = {width_, height_, pixelFormat_, bitWidth_, clock_, frameRate_, vBlank_, buttons};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void ParallelTimingGeneratorDlg::LoadControls() {

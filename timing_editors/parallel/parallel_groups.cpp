@@ -15,7 +15,7 @@ namespace tqx::editors::parallel {
 QGroupBox* addSyncCodeGroup(TabDialog* page, BindingSet& bindings, const SyncCodeIds& ids) {
     FormGroup group(page, QStringLiteral("Sync Code Setting"));
     QCheckBox* check = group.Check(ids.check, QStringLiteral("Enable Sync Code (SAV/EAV)"));
-    bindings.check(check, &sTQXSettingInfo2::SavEavFlag, 1, true, false);
+    bindings.check(check, &sTQXSettingInfo2::SavEavFlag, true);
     const IntField eavFields[4] = {&sTQXSettingInfo2::Eav1_4_Val, &sTQXSettingInfo2::Eav2_4_Val,
                                    &sTQXSettingInfo2::Eav3_4_val, &sTQXSettingInfo2::Eav4_4_val};
     const IntField savFields[4] = {&sTQXSettingInfo2::Sav1_4_Val, &sTQXSettingInfo2::Sav2_4_Val,

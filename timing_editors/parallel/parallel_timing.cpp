@@ -119,11 +119,12 @@ GeneratorResult computeGenerator(const GeneratorInput& input) {
     result.start = add32(add32(mul32(16, input.width), 44), input.vBlank);
     result.depp = div32(mul32(input.width, result.pixelBits), result.clockBits);
     const int32_t linesPlus = add32(input.height, 4);
-    // A height of -4 would divide by zero: it is refused like any other impossible timing.
+    // A height of -4 would divide by zero, and so would an output bit width left unchosen (C' = 0): both
+    // are refused like any other impossible timing.
     if (linesPlus != 0) {
         result.interval = div32(sub32(div32(sub32(result.total, result.start), linesPlus), result.depp), 2);
     }
-    result.ok = linesPlus != 0 && result.total > 0 && result.interval > 0;
+    result.ok = linesPlus != 0 && result.clockBits > 0 && result.total > 0 && result.interval > 0;
     return result;
 }
 

@@ -34,7 +34,7 @@ SettingEasyDlg::SettingEasyDlg(const EditorContext& context, ParallelVariant var
 
     FormGroup syncCode(this, QStringLiteral("Sync Code Setting"));
     bindings_.check(syncCode.Check(IDC_SAV_EAV, QStringLiteral("Enable Sync Code (SAV/EAV)")), &S::SavEavFlag,
-                    1, true, false);
+                    true);
 
     FormGroup output(this, QStringLiteral("Output information"));
     output_.width = output.Edit(IDC_FRAME_WIDTH, QStringLiteral("Frame Width"), QStringLiteral("PCLK"), true);

@@ -7,6 +7,7 @@
 #include "board/protocol/board_identity.h"
 #include "board/protocol/register_map.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -35,9 +36,13 @@ uint32_t CTQXControlMin_Impl::EnumDevices(int32_t* count) {
     if (count == nullptr)
         return kTQXParameterIncorrect;
     *count = 0;
+    // The first call lists the present interfaces into the board list's count: with no board it is 0,
+    // so no id of an earlier enumeration stays listed.
     int32_t present = 0;
-    if (const uint32_t r = TQXUSB30_EnumDevice(&present, nullptr); r != kTQXSuccess)
-        return r;
+    const uint32_t presentResult = TQXUSB30_EnumDevice(&present, nullptr);
+    deviceCount_ = static_cast<uint32_t>(std::clamp(present, 0, 32));
+    if (presentResult != kTQXSuccess)
+        return presentResult;
     std::array<uint32_t, 32> ids{};
     int32_t listed = 0;
     const uint32_t result = TQXUSB30_EnumDevice(&listed, ids.data());

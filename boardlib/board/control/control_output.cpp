@@ -66,7 +66,7 @@ uint32_t programMipiLink(const sTQXSettingInfo2& info, int kind, int32_t picture
     modifyRegUnchecked(reg::kMipiClockMode, [&](uint32_t v) {
         return (v & ~0x10u) | ((static_cast<uint32_t>(info.MIPIContinuousClock) & 1u) << 4);
     });
-    if (const uint32_t r = writeReg(reg::kMipiLaneCount, static_cast<uint32_t>(info.MIPILaneCount + 1) & 3u);
+    if (const uint32_t r = writeReg(reg::kMipiLaneCount, (static_cast<uint32_t>(info.MIPILaneCount) + 1u) & 3u);
         r != kTQXSuccess)
         return r;
 
@@ -178,7 +178,7 @@ uint32_t programKind(const sTQXSettingInfo2& info, int kind, int32_t pictureType
             writeReg(reg::kVpFormat, 0);
         }
         const auto cont = static_cast<uint32_t>(info.MIPIContinuousClock);
-        const uint32_t link = ((static_cast<uint32_t>(info.MIPILaneCount + 1) & 3u) << 8) |
+        const uint32_t link = (((static_cast<uint32_t>(info.MIPILaneCount) + 1u) & 3u) << 8) |
                               ((cont & 1u) << 12) | 0x10u | ((cont & 0x100u) != 0 ? 0x4000u : 0u) |
                               (mipiDataType(info.MIPIPixelFormat) << 16);
         return writeReg(reg::kMipiLinkSetup, link);

@@ -5,6 +5,12 @@
 
 #include <cmath>
 
+// The D-PHY tables round every product and sum to single precision on its own; no fused multiply-add
+// (GCC keeps products apart in ISO mode already, clang would fuse within an expression on FMA targets).
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#endif
+
 namespace tqx::board {
 
 namespace {

@@ -130,4 +130,13 @@ TEST(MipiGenerator, RefusesImpossibleRates) {
     input.height = 0;
     input.separateHsDe = true; // no lines to divide by
     EXPECT_FALSE(computeGenerator(input).ok);
+    // A negative width gives a line of -425044 clocks with deip and hsip above 0; the HSYNC start
+    // (899980) can never be moved into such a line.
+    input.width = -1100000;
+    input.height = 1;
+    input.vBlank = 2000000;
+    const GeneratorResult r = computeGenerator(input);
+    EXPECT_EQ(r.line, -425044);
+    EXPECT_GT(r.deip, 0);
+    EXPECT_FALSE(r.ok);
 }

@@ -195,4 +195,9 @@ TEST(ParallelGenerator, RefusesRatesThatLeaveNoTimeAndNonsenseInputWithoutCrashi
         input.height = c.height;
         EXPECT_FALSE(computeGenerator(input).ok) << c.fps << " fps, height " << c.height;
     }
+    // No output bit width chosen: C' would be 0 and the width would divide by it.
+    input.frameRate = 60.0;
+    input.height = 1080;
+    input.bitWidthIndex = -1;
+    EXPECT_FALSE(computeGenerator(input).ok);
 }

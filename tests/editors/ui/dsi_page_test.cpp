@@ -73,7 +73,7 @@ TEST_F(DsiPage, RateNotInTheListStores800AndAClockOf100) {
 
 TEST_F(DsiPage, LinkListsStoreTheirIndexesAndTheDisabledControlsStoreNothing) {
     auto page = show({"EmbLineCount2=2", "ExternalPinMpx=5", "MIPIPixelFormat=1", "MIPIDSIVideoMode=1",
-                      "VirtualChannel=3", "MIPILaneCount=2"});
+                      "VirtualChannel=3", "MIPILaneCount=2", "MIPIContinuousClock=256"});
     EXPECT_TRUE(page->ControlAs<QCheckBox>(SettingMIPIAdvDlg::IDC_BLANKING_PACKET)->isChecked());
     EXPECT_FALSE(page->ControlAs<QCheckBox>(SettingMIPIAdvDlg::IDC_BLANKING_PACKET)->isEnabled());
     EXPECT_FALSE(page->ControlAs<QCheckBox>(SettingMIPIAdvDlg::IDC_EOTP)->isEnabled());
@@ -86,6 +86,9 @@ TEST_F(DsiPage, LinkListsStoreTheirIndexesAndTheDisabledControlsStoreNothing) {
 
     list(*page, SettingMIPIAdvDlg::IDC_PIXEL_FORMAT)->setCurrentIndex(0);
     list(*page, SettingMIPIAdvDlg::IDC_VIRTUAL_CHANNEL)->setCurrentIndex(-1);
+    auto* continuous = page->ControlAs<QCheckBox>(SettingMIPIAdvDlg::IDC_CONTINUOUS_CLOCK);
+    EXPECT_FALSE(continuous->isChecked()); // bit 0 is clear
+    continuous->setChecked(true);
     page->StorePage();
     const sTQXSettingInfo2& info = *loaded->info();
     EXPECT_EQ(info.EmbLineCount2, 2);
@@ -96,6 +99,7 @@ TEST_F(DsiPage, LinkListsStoreTheirIndexesAndTheDisabledControlsStoreNothing) {
     EXPECT_EQ(info.VirtualChannel, -1);
     EXPECT_EQ(info.MIPILaneCount, 2);
     EXPECT_EQ(info.MIPIDSIVideoMode, 1);
+    EXPECT_EQ(info.MIPIContinuousClock, 1); // the check state
 }
 
 TEST_F(DsiPage, RefreshMapsPixelFormatsThroughTheMipiTable) {

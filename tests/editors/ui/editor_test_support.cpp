@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,17 @@ void ensureQtApp() {
         return new QApplication(argc, argv);
     }();
     (void)app;
+}
+
+std::vector<QWidget*> tabChain(QWidget* window, QWidget* start) {
+    std::vector<QWidget*> chain;
+    for (QWidget* w = start->nextInFocusChain(); w != start && w != nullptr; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(window) &&
+            w->focusProxy() == nullptr && w->window() == window) {
+            chain.push_back(w);
+        }
+    }
+    return chain;
 }
 
 void ScriptedUi::message(QWidget*, QMessageBox::Icon icon, const QString& caption, const QString& text) {
@@ -111,4 +123,6 @@ QStringList clockTableLines() {
 
 // Under LeakSanitizer: fontconfig keeps a cache for the life of the process, which is no leak of ours.
 extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}

@@ -15,11 +15,16 @@
 #include <vector>
 
 class QDialog;
+class QWidget;
 
 namespace tqx::editors::test {
 
 // The one QApplication of the test program, on the offscreen platform.
 void ensureQtApp();
+
+// The widgets that Tab visits in window, in order, starting after start and ending before start comes
+// round again (enabled widgets that take Tab focus and would be visible with the window).
+std::vector<QWidget*> tabChain(QWidget* window, QWidget* start);
 
 // Prompts answered from a script: messages are recorded, file choosers and dialogs take the next
 // queued answer (none queued: cancelled).

@@ -100,14 +100,22 @@ TEST_F(MipiPage, OnlyTimingEditsAndTheClockRecalculate) {
     EXPECT_EQ(loaded->info()->PicHeight, 720);
 }
 
-TEST_F(MipiPage, ContinuousClockTicksBitZeroAndKeepsTheOtherLinkOption) {
-    auto page = show({"MIPIContinuousClock=256", "MIPIDSIVideoMode=1"});
-    auto* box = page->ControlAs<QCheckBox>(SettingMIPIAdvDlg::IDC_CONTINUOUS_CLOCK);
-    EXPECT_FALSE(box->isChecked());
-    box->setChecked(true);
-    page->StorePage();
-    EXPECT_EQ(loaded->info()->MIPIContinuousClock, 257);
-    EXPECT_EQ(loaded->info()->MIPIDSIVideoMode, 1);
+TEST_F(MipiPage, ContinuousClockStoresItsCheckState) {
+    const struct {
+        int32_t value;
+        bool ticked;
+    } cases[] = {{0, false}, {1, true}, {256, false}, {257, true}};
+    for (const auto& c : cases) {
+        auto page = show({QStringLiteral("MIPIContinuousClock=%1").arg(c.value), "MIPIDSIVideoMode=1"});
+        auto* box = page->ControlAs<QCheckBox>(SettingMIPIAdvDlg::IDC_CONTINUOUS_CLOCK);
+        EXPECT_EQ(box->isChecked(), c.ticked) << c.value;
+        page->StorePage();
+        EXPECT_EQ(loaded->info()->MIPIContinuousClock, c.ticked ? 1 : 0) << c.value;
+        box->setChecked(true);
+        page->StorePage();
+        EXPECT_EQ(loaded->info()->MIPIContinuousClock, 1) << c.value;
+        EXPECT_EQ(loaded->info()->MIPIDSIVideoMode, 1);
+    }
 }
 
 TEST_F(MipiPage, GeneratorWithAndWithoutSeparateHsDe) {
@@ -173,4 +181,16 @@ TEST_F(MipiPage, VirtualChannelOnlyOnTheTqx06Page) {
     vc->setCurrentIndex(3);
     tqx06->StorePage();
     EXPECT_EQ(loaded->info()->VirtualChannel, 3);
+}
+
+TEST_F(MipiPage, GeneratorTabOrderFollowsTheRows) {
+    MIPITimingGeneratorDlg dialog(ui, QStringLiteral("MipiTimer"));
+    QStringList names;
+    for (QWidget* w : tabChain(&dialog, dialog.WidthEdit())) {
+        names << w->objectName();
+    }
+    // Width, height, pixel format, frame rate, V-Blank, "Separate HS/DE", then OK and Cancel.
+    ASSERT_EQ(names.size(), 7);
+    EXPECT_EQ(names.mid(0, 5).join(QLatin1Char(',')).toStdString(),
+              "ctl1082,ctl1179,ctl1084,ctl1085,ctl1000");
 }

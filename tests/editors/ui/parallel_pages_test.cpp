@@ -286,3 +286,15 @@ TEST_F(ParallelPages, GeneratorRefusesTextThatIsNotANumber) {
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Please enter an integer."));
     EXPECT_EQ(loaded.info()->VSSP, 45);
 }
+
+TEST_F(ParallelPages, GeneratorTabOrderFollowsTheRows) {
+    ParallelTimingGeneratorDlg dialog(ui, QStringLiteral("ParaTimer"));
+    QStringList names;
+    for (QWidget* w : tabChain(&dialog, dialog.WidthEdit())) {
+        names << w->objectName();
+    }
+    // Width, height, pixel format, bit width, clock, frame rate, V-Blank, then OK and Cancel.
+    ASSERT_EQ(names.size(), 8);
+    EXPECT_EQ(names.mid(0, 6).join(QLatin1Char(',')).toStdString(),
+              "ctl1082,ctl1179,ctl1180,ctl1181,ctl1084,ctl1085");
+}

@@ -338,3 +338,35 @@ TEST_F(TimerFrame, AboutBoxShowsTheAboutText) {
     EXPECT_EQ(caption, QStringLiteral("バージョン情報 MipiTimer"));
     EXPECT_EQ(text, QStringLiteral("MipiTimer, Version 1.0"));
 }
+
+TEST_F(TimerFrame, TabRunsThroughThePageOnShowThenTheButtons) {
+    const QString file = writeTiming(QStringLiteral("t.tqx"));
+    const EditorProfile profile = parallel::makeParallelProfile(false, QStringLiteral("1.0.1.3"));
+    LoadedContext loaded(file, profile.boardKind, ui);
+    CTimerDlg dialog(profile, loaded.context);
+    dialog.show(); // lays out the tab bar (its scroll buttons are hidden when all tabs fit)
+    for (int tab = 0; tab < dialog.PageCount(); ++tab) {
+        dialog.Tabs()->setCurrentIndex(tab);
+        const std::vector<QWidget*> chain = tabChain(&dialog, dialog.Tabs()->tabBar());
+        ASSERT_GE(chain.size(), 4u) << tab;
+        // The page's own controls first, then "&SAVE SET", "&RESTORE SET" and "&Apply".
+        const size_t pageControls = chain.size() - 3;
+        for (size_t i = 0; i < pageControls; ++i) {
+            EXPECT_TRUE(dialog.Page(tab)->isAncestorOf(chain[i]))
+                << tab << " " << chain[i]->objectName().toStdString();
+            // The read-only output boxes are not Tab stops.
+            const auto* edit = qobject_cast<QLineEdit*>(chain[i]);
+            EXPECT_FALSE(edit != nullptr && edit->isReadOnly()) << chain[i]->objectName().toStdString();
+        }
+        EXPECT_EQ(chain[pageControls], dialog.Button(CTimerDlg::IDC_SAVE_SET)) << tab;
+        EXPECT_EQ(chain[pageControls + 1], dialog.Button(CTimerDlg::IDC_RESTORE_SET)) << tab;
+        EXPECT_EQ(chain[pageControls + 2], dialog.Button(CTimerDlg::IDC_APPLY)) << tab;
+    }
+    // The Easy page's first stops, as the page reads: the polarity lists, then "HSync Pulse".
+    dialog.Tabs()->setCurrentIndex(0);
+    const std::vector<QWidget*> chain = tabChain(&dialog, dialog.Tabs()->tabBar());
+    ASSERT_GE(chain.size(), 3u);
+    EXPECT_EQ(chain[0]->objectName().toStdString(), "ctl1139");
+    EXPECT_EQ(chain[1]->objectName().toStdString(), "ctl1140");
+    EXPECT_EQ(chain[2]->objectName().toStdString(), "ctl1152");
+}

@@ -49,9 +49,9 @@ public:
     // Clock list: selected by the value's text in format; stores the selected text as a real, or
     // valueWhenNone when nothing is selected.
     void realText(QComboBox* list, RealField field, const char* format, double valueWhenNone);
-    // Check box on the bits of mask. With onlyZeroOrOne the box is set only for the values 0 and 1; with
-    // keepOtherBits the store changes only the masked bits, otherwise it writes 0 or mask.
-    void check(QCheckBox* box, IntField field, int32_t mask, bool onlyZeroOrOne, bool keepOtherBits);
+    // Check box: ticked when bit 0 of the value is set (with onlyZeroOrOne the box is set only for the
+    // values 0 and 1 and otherwise left as it is); the store writes the check state, 1 or 0.
+    void check(QCheckBox* box, IntField field, bool onlyZeroOrOne);
     // The external-sync mode word: three lists on bits 0-1, 4-5 and 8-9 (an unselected list gives 0).
     void extSync(QComboBox* mode, QComboBox* polarity, QComboBox* stretch, IntField field);
     // List whose items stand for the values in itemValues. valueToItem gives the item to select for a

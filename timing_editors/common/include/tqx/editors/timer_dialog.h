@@ -47,9 +47,9 @@ private:
     const EditorProfile& profile_;
     EditorContext& context_;
     QTabWidget* tabs_;
-    QPushButton* saveButton_;
-    QPushButton* restoreButton_;
-    QPushButton* applyButton_;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* restoreButton_ = nullptr;
+    QPushButton* applyButton_ = nullptr;
     std::vector<TabDialog*> pages_; // owned through the tab control
 };
 
