@@ -16,9 +16,9 @@ struct NamedKind {
     bool hmb;
 };
 
-// Characters chosen so that both decodings of the library (status record and control object)
-// name the intended board: "SO" is kind 2 for the control object and a supported kind for the
-// enumeration; "POK2" is kind 9 for the control object, 256 MiB, and passes the enumeration filter.
+// Characters chosen so that the control object's decoding names the intended board and the
+// enumeration accepts it: "SO" is kind 2 for the control object; "POK2" is kind 9, 256 MiB. The
+// status-record decoding differs for those two (kind 9 and 3), which no choice of characters avoids.
 constexpr NamedKind kKinds[] = {
     {"TQX-03", "OO03", false},     {"TQX-03-MIPI", "SO03", false}, {"TQX-06", "UO06", false},
     {"TQX-06 DSI", "UP06", false}, {"TQX-09", "POK2", false},      {"RWP-01", "DO01", false},
