@@ -94,6 +94,9 @@ TEST_F(EditTool, FailedOrMissingEditorEndsNonZero) {
     run = runTool(edit(""));
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.out.find("Execution module [ParaTimer] does not exist."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("tqx: editor program not found: " + folder.file("ParaTimer").string()),
+              std::string::npos)
+        << run.out;
 }
 
 TEST_F(EditTool, WithoutBoardTheParallelEditorRuns) {

@@ -96,7 +96,12 @@ void runEdit(const EditOptions& options) {
         timingFile = options.file;
 
     generator::StderrMessageSink sink;
-    shell::ProgramLauncher launcher(sink, options.editorDir);
+    std::filesystem::path editorDir = options.editorDir;
+    if (!editorDir.empty()) {
+        if (std::filesystem::path absoluteDir = std::filesystem::absolute(editorDir, ec); !ec)
+            editorDir = absoluteDir;
+    }
+    shell::ProgramLauncher launcher(sink, editorDir);
     const shell::EditorRun run = launcher.OnDeviceSetting(*control, deviceId, timingFile, picture);
     const std::string editor(shell::editorProgramName(run.editorIndex));
     const std::string board = run.boardKind < 0 ? "none" : board::boardKindName(run.boardKind);
@@ -120,6 +125,8 @@ void runEdit(const EditOptions& options) {
 
     if (run.exitCode == 0)
         return;
+    if (launcher.lastError() == std::errc::no_such_file_or_directory)
+        throw CommandError{"editor program not found: " + launcher.programPath(editor, false).string()};
     if (launcher.lastError())
         throw CommandError{editor + " did not run to its end: " + launcher.lastError().message()};
     throw CommandError{editor + " ended with exit code " + std::to_string(run.exitCode) +
