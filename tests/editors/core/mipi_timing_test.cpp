@@ -43,12 +43,7 @@ TEST(MipiPixelFormat, ItemSetsTheParallelBusWidths) {
 }
 
 TEST(MipiGenerator, The1080pExampleWithAndWithoutSeparateHsDe) {
-    GeneratorInput input;
-    input.width = 1920;
-    input.height = 1080;
-    input.frameRate = 60.0;
-    input.vBlank = 0;
-    input.item = 0;
+    GeneratorInput input{.width = 1920, .height = 1080, .frameRate = 60.0, .vBlank = 0, .item = 0};
 
     input.separateHsDe = false;
     GeneratorResult r = computeGenerator(input);
@@ -82,11 +77,7 @@ TEST(MipiGenerator, The1080pExampleWithAndWithoutSeparateHsDe) {
 }
 
 TEST(MipiGenerator, OnePixelFormatsKeepTheWidthAndTotalIsEven) {
-    GeneratorInput input;
-    input.width = 1000;
-    input.height = 100;
-    input.frameRate = 59.94;
-    input.vBlank = 2;
+    GeneratorInput input{.width = 1000, .height = 100, .frameRate = 59.94, .vBlank = 2};
     for (const int item : {1, 5, 7}) {
         input.item = item;
         EXPECT_EQ(computeGenerator(input).depp, 1000) << item;
@@ -99,13 +90,8 @@ TEST(MipiGenerator, OnePixelFormatsKeepTheWidthAndTotalIsEven) {
 }
 
 TEST(MipiGenerator, SeparateHsStartBeyondTheLineMovesIntoLaterLines) {
-    GeneratorInput input;
-    input.width = 100;
-    input.height = 1000;
-    input.frameRate = 1000.0;
-    input.vBlank = 1000;
-    input.item = 1;
-    input.separateHsDe = true;
+    const GeneratorInput input{
+        .width = 100, .height = 1000, .frameRate = 1000.0, .vBlank = 1000, .item = 1, .separateHsDe = true};
     const GeneratorResult r = computeGenerator(input);
     // total 147500, start 1144, line 146, hsip 23, hssp 1121 -> 7 lines on: 99 with hspr 1007
     ASSERT_TRUE(r.ok);
@@ -116,9 +102,7 @@ TEST(MipiGenerator, SeparateHsStartBeyondTheLineMovesIntoLaterLines) {
 }
 
 TEST(MipiGenerator, RefusesImpossibleRates) {
-    GeneratorInput input;
-    input.width = 1920;
-    input.height = 1080;
+    GeneratorInput input{.width = 1920, .height = 1080};
     for (const double fps : {1000.0, 0.0, -1.0}) {
         input.frameRate = fps;
         for (const bool separate : {false, true}) {
