@@ -43,37 +43,35 @@ TEST(MipiPixelFormat, ItemSetsTheParallelBusWidths) {
 }
 
 TEST(MipiGenerator, The1080pExampleWithAndWithoutSeparateHsDe) {
-    GeneratorInput input{.width = 1920, .height = 1080, .frameRate = 60.0, .vBlank = 0, .item = 0};
+    const struct {
+        bool separate;
+        int32_t line, deip, hsip, hspp, hssp;
+    } cases[] = {{false, 2281, 1321, 1321, 960, 1964}, {true, 2289, 1329, 64, 2225, 1900}};
+    for (const auto& c : cases) {
+        const GeneratorInput input{.width = 1920,
+                                   .height = 1080,
+                                   .frameRate = 60.0,
+                                   .vBlank = 0,
+                                   .item = 0,
+                                   .separateHsDe = c.separate};
+        const GeneratorResult r = computeGenerator(input);
+        ASSERT_TRUE(r.ok) << c.separate;
+        EXPECT_EQ(r.total, 2475000) << c.separate;
+        EXPECT_EQ(r.start, 1964) << c.separate;
+        EXPECT_EQ(r.line, c.line) << c.separate;
+        EXPECT_EQ(r.depp, 960) << c.separate;
+        EXPECT_EQ(r.deip, c.deip) << c.separate;
+        EXPECT_EQ(r.hsip, c.hsip) << c.separate;
+        EXPECT_EQ(r.hspp, c.hspp) << c.separate;
+        EXPECT_EQ(r.hssp, c.hssp) << c.separate;
+        EXPECT_EQ(r.hspr, 1080) << c.separate;
 
-    input.separateHsDe = false;
-    GeneratorResult r = computeGenerator(input);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.total, 2475000);
-    EXPECT_EQ(r.start, 1964);
-    EXPECT_EQ(r.line, 2281);
-    EXPECT_EQ(r.depp, 960);
-    EXPECT_EQ(r.deip, 1321);
-    EXPECT_EQ(r.hsip, 1321);
-    EXPECT_EQ(r.hspp, 960);
-    EXPECT_EQ(r.hssp, 1964);
-    EXPECT_EQ(r.hspr, 1080);
-
-    input.separateHsDe = true;
-    r = computeGenerator(input);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.line, 2289);
-    EXPECT_EQ(r.depp, 960);
-    EXPECT_EQ(r.deip, 1329);
-    EXPECT_EQ(r.hsip, 64);
-    EXPECT_EQ(r.hspp, 2225);
-    EXPECT_EQ(r.hssp, 1900);
-    EXPECT_EQ(r.hspr, 1080);
-
-    sTQXSettingInfo2 info{};
-    applyGenerator(input, r, info);
-    EXPECT_EQ(info.DESP, 1964);
-    EXPECT_EQ(info.FrmWidth, 2289);
-    EXPECT_EQ(info.FrmHeight, 2475000);
+        sTQXSettingInfo2 info{};
+        applyGenerator(input, r, info);
+        EXPECT_EQ(info.DESP, 1964) << c.separate;
+        EXPECT_EQ(info.FrmWidth, c.line) << c.separate;
+        EXPECT_EQ(info.FrmHeight, 2475000) << c.separate;
+    }
 }
 
 TEST(MipiGenerator, OnePixelFormatsKeepTheWidthAndTotalIsEven) {
