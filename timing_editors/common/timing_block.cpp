@@ -13,7 +13,7 @@ namespace tqx::editors {
 
 TimingBlock::TimingBlock(TabDialog* page, BindingSet& bindings)
     : page_(page), active_(page, QStringLiteral("Active Video Setting")),
-      output_(page, QStringLiteral("Output information")),
+      outputGroup_(page, QStringLiteral("Output information")),
       timing_(page, QStringLiteral("Video Timing Setting")) {
     using S = sTQXSettingInfo2;
     const QString pclk = QStringLiteral("PCLK");
@@ -21,9 +21,7 @@ TimingBlock::TimingBlock(TabDialog* page, BindingSet& bindings)
 
     width_ = active_.Edit(IDC_WIDTH, QStringLiteral("Width"), pclk, true);
     height_ = active_.Edit(IDC_HEIGHT, QStringLiteral("Height"), QStringLiteral("Line"), true);
-    frameWidth_ = output_.Edit(IDC_FRAME_WIDTH, QStringLiteral("Frame Width"), pclk, true);
-    frameHeight_ = output_.Edit(IDC_FRAME_HEIGHT, QStringLiteral("Frame Height"), pclk, true);
-    fps_ = output_.Edit(IDC_FPS, QStringLiteral("FPS"), QStringLiteral("fps"), true);
+    output_ = addOutputRows(outputGroup_, bindings, {IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS}, pclk);
 
     // "DEPP" and "DEPR" are bound before "Width" and "Height", as the page fills them first.
     struct Row {
@@ -48,8 +46,6 @@ TimingBlock::TimingBlock(TabDialog* page, BindingSet& bindings)
     depr_ = page->ControlAs<QLineEdit>(IDC_DEPR);
     bindings.decimal(width_, &S::PicWidth);
     bindings.decimal(height_, &S::PicHeight);
-    bindings.decimal(frameWidth_, &S::FrmWidth);
-    bindings.decimal(frameHeight_, &S::FrmHeight);
 }
 
 void TimingBlock::ConnectRecalc(const std::function<void()>& recalc) {
@@ -75,16 +71,8 @@ void TimingBlock::CopyDeToActive() {
     height_->setText(formatDecimal(parseDecimal(depr_->text())));
 }
 
-void TimingBlock::ShowOutput(int32_t frameWidth, int32_t frameHeight, double fps) {
-    const QSignalBlocker blockWidth(frameWidth_);
-    const QSignalBlocker blockHeight(frameHeight_);
-    frameWidth_->setText(formatDecimal(frameWidth));
-    frameHeight_->setText(formatDecimal(frameHeight));
-    fps_->setText(formatReal("%.3f", fps));
-}
-
 double TimingBlock::FpsText() const {
-    return parseReal(fps_->text());
+    return parseReal(output_.fps->text());
 }
 
 FormGroup addExtSyncGroup(TabDialog* page, BindingSet& bindings) {

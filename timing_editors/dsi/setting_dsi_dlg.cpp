@@ -3,7 +3,6 @@
 
 #include "tqx/editors/clock_list.h"
 #include "tqx/editors/editor_ui.h"
-#include "tqx/editors/int_math.h"
 #include "tqx/editors/text_form.h"
 
 #include <TQX09USB30/TQXSettingHelper.h>
@@ -37,13 +36,13 @@ int pixelFormatItemOnRefresh(int32_t value) {
 }
 
 SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, QWidget* parent)
-    : TabDialog(context, parent) {
+    : TimingValuesPage(context, FillRate::PixelClock, parent) {
     using S = sTQXSettingInfo2;
     auto* grid = new QGridLayout(this);
 
-    timing_ = std::make_unique<TimingBlock>(this, bindings_);
-    parallelPclk_ = timing_->TimingGroup().Edit(IDC_PARALLEL_PCLK, QStringLiteral("Parallel PCLK"),
-                                                QStringLiteral("MHz"), true);
+    TimingBlock& timing = AddTimingBlock();
+    parallelPclk_ = timing.TimingGroup().Edit(IDC_PARALLEL_PCLK, QStringLiteral("Parallel PCLK"),
+                                              QStringLiteral("MHz"), true);
 
     FormGroup link(this, QStringLiteral("MIPI DSI Setting"));
     bindings_.index(link.List(IDC_VIDEO_MODE, QStringLiteral("Video Mode"),
@@ -102,9 +101,9 @@ SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, QWidget* pare
     QPushButton* generator = tools.Button(IDC_GENERATOR, QStringLiteral("Easy Timing Generator..."));
     tools.Button(IDC_SET_BY_TIME, QStringLiteral("Set by Time Value..."))->setEnabled(false);
 
-    grid->addWidget(timing_->ActiveGroup(), 0, 0);
-    grid->addWidget(timing_->OutputGroup(), 1, 0);
-    grid->addWidget(timing_->TimingGroupBox(), 2, 0, 3, 1);
+    grid->addWidget(timing.ActiveGroup(), 0, 0);
+    grid->addWidget(timing.OutputGroup(), 1, 0);
+    grid->addWidget(timing.TimingGroupBox(), 2, 0, 3, 1);
     grid->addWidget(link.Box(), 0, 1, 2, 1);
     grid->addWidget(extSync.Box(), 2, 1);
     grid->addWidget(byteSwap.Box(), 3, 1);
@@ -113,32 +112,13 @@ SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, QWidget* pare
 
     // Video mode, pixel format, lane count, virtual channel, continuous clock, external sync and byte
     // swap do not recalculate; the next store reads them.
-    timing_->ConnectRecalc([this] { Recalculate(); });
-    connect(rate_, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
+    RecalcOnChange({rate_});
     connect(generator, &QPushButton::clicked, this, &SettingMIPIAdvDlg::OnEasyTimingGenerator);
 }
 
-SettingMIPIAdvDlg::~SettingMIPIAdvDlg() = default;
-
-void SettingMIPIAdvDlg::FillControls(bool refillRates) {
-    if (refillRates) {
-        rateTexts_ = clockTexts(readPclkTable(Context().timingFile, ePCLKRegisterType_VCLKM), "%.3f", 8.0);
-        refillList(rate_, rateTexts_);
-    }
-    bindings_.showAll(*m_pInfo);
-    timing_->CopyDeToActive();
-    UpdateDerived();
-}
-
-void SettingMIPIAdvDlg::ShowFrameValues() {
-    timing_->ShowOutput(add32(m_pInfo->HSIP, m_pInfo->HSPP), add32(m_pInfo->VSPP, m_pInfo->VSSP),
-                        frameRate(m_pInfo->SysClock, add32(m_pInfo->VSSP, m_pInfo->VSPP)));
-}
-
-void SettingMIPIAdvDlg::ShowPage() {
-    FillControls(true);
-    ShowFrameValues();
-    SetFlags();
+void SettingMIPIAdvDlg::RefillLists() {
+    rateTexts_ = clockTexts(readPclkTable(Context().timingFile, ePCLKRegisterType_VCLKM), "%.3f", 8.0);
+    refillList(rate_, rateTexts_);
 }
 
 int SettingMIPIAdvDlg::RefreshPage() {
@@ -146,30 +126,14 @@ int SettingMIPIAdvDlg::RefreshPage() {
         const QSignalBlocker block(parallelPclk_);
         parallelPclk_->setText(formatReal("%lf", m_pInfo->MIPIDataRate * kByteClockPerLaneRate));
     }
-    FillControls(false);
+    ShowControls();
     selectItemByIndex(pixelFormat_, pixelFormatItemOnRefresh(m_pInfo->MIPIPixelFormat));
     ShowFrameValues();
     return 1;
 }
 
-int SettingMIPIAdvDlg::StorePage() {
-    bindings_.storeAll(*m_pInfo);
-    return 1;
-}
-
-int SettingMIPIAdvDlg::Recalculate() {
-    if (!RecalcAllowed()) {
-        return 0;
-    }
-    StorePage();
-    m_pInfo->FrmWidth = add32(m_pInfo->HSIP, m_pInfo->HSPP);
-    m_pInfo->FrmHeight = add32(m_pInfo->VSPP, m_pInfo->VSSP);
-    UpdateDerived();
-    return 1;
-}
-
 int SettingMIPIAdvDlg::UpdateDerived() {
-    timing_->ShowOutput(m_pInfo->FrmWidth, m_pInfo->FrmHeight, CTQXSettingHelper::CalculateFPS(m_pInfo));
+    TimingValuesPage::UpdateDerived();
     const QSignalBlocker block(parallelPclk_);
     parallelPclk_->setText(formatReal("%.3f", m_pInfo->SysClock));
     return 1;
@@ -196,7 +160,8 @@ void SettingMIPIAdvDlg::OnEasyTimingGenerator() {
         }
     }
 
-    FillControls(true);
+    RefillLists();
+    ShowControls();
     if (Context().helper->LoadFile(nativePath(Context().timingFile).constData(), nullptr, -1) != 0) {
         Context().ui->message(this, QMessageBox::Warning, Context().messageCaption,
                               QStringLiteral("Error: Setting File Open Failed"));

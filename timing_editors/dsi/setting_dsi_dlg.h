@@ -4,14 +4,10 @@
 // "Easy Timing Generator..." button runs EasyDsiTimer on the timing file and reloads it.
 #pragma once
 
-#include "tqx/editors/field_binding.h"
 #include "tqx/editors/page_form.h"
-#include "tqx/editors/tab_dialog.h"
-#include "tqx/editors/timing_block.h"
+#include "tqx/editors/timing_values_page.h"
 
 #include <QStringList>
-
-#include <memory>
 
 class QCheckBox;
 class QLineEdit;
@@ -28,7 +24,7 @@ inline constexpr double kByteClockPerLaneRate = 0.125;
 // two-item list): 0 and 1 their own items, 5, 8, 9 and 10 "YCbCr422", anything else none (-1).
 int pixelFormatItemOnRefresh(int32_t value);
 
-class SettingMIPIAdvDlg : public TabDialog {
+class SettingMIPIAdvDlg : public TimingValuesPage {
     Q_OBJECT
 public:
     enum : int {
@@ -49,13 +45,10 @@ public:
     };
 
     SettingMIPIAdvDlg(const EditorContext& context, QWidget* parent = nullptr);
-    ~SettingMIPIAdvDlg() override;
 
-    void ShowPage() override;
-    int StorePage() override;
+    // Shows the parallel pixel clock first and selects the pixel format through pixelFormatItemOnRefresh.
     int RefreshPage() override;
-    int Recalculate() override;
-    void EnableRecalc(bool on) override { m_recalcEnabled = on; }
+    // Also shows the pixel clock the lane rate gives.
     int UpdateDerived() override;
 
     // "Easy Timing Generator...": runs EasyDsiTimer on the timing file, then shows what it left there.
@@ -64,13 +57,11 @@ public:
     // The texts of the rate list.
     const QStringList& RateTexts() const { return rateTexts_; }
 
-private:
-    // ShowPage without the flags: fill (and, with refillRates, first refill the rate list).
-    void FillControls(bool refillRates);
-    void ShowFrameValues();
+protected:
+    // The rate list: eight times the "VCLKM" clocks.
+    void RefillLists() override;
 
-    BindingSet bindings_;
-    std::unique_ptr<TimingBlock> timing_;
+private:
     QLineEdit* parallelPclk_ = nullptr;
     TqxComboBox* pixelFormat_ = nullptr;
     TqxComboBox* rate_ = nullptr;

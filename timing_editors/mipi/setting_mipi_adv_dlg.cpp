@@ -9,8 +9,6 @@
 #include "tqx/editors/int_math.h"
 #include "tqx/editors/text_form.h"
 
-#include <TQX09USB30/TQXSettingHelper.h>
-
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,13 +18,13 @@
 namespace tqx::editors::mipi {
 
 SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, MipiVariant variant, QWidget* parent)
-    : TabDialog(context, parent), variant_(variant) {
+    : TimingValuesPage(context, FillRate::PixelClock, parent) {
     using S = sTQXSettingInfo2;
     auto* grid = new QGridLayout(this);
 
-    timing_ = std::make_unique<TimingBlock>(this, bindings_);
+    TimingBlock& timing = AddTimingBlock();
     clockList_ =
-        timing_->TimingGroup().List(IDC_CLOCK, QStringLiteral("Parallel PCLK"), {}, QStringLiteral("MHz"));
+        timing.TimingGroup().List(IDC_CLOCK, QStringLiteral("Parallel PCLK"), {}, QStringLiteral("MHz"));
     bindings_.realText(clockList_, &S::SysClock, "%lf", 0.0);
 
     FormGroup link(this, QStringLiteral("MIPI CSI-2 Setting"));
@@ -58,9 +56,9 @@ SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, MipiVariant v
     FormGroup tools(this, QString());
     QPushButton* generator = tools.Button(IDC_GENERATOR, QStringLiteral("Easy Timing Generator..."));
 
-    grid->addWidget(timing_->ActiveGroup(), 0, 0);
-    grid->addWidget(timing_->OutputGroup(), 1, 0);
-    grid->addWidget(timing_->TimingGroupBox(), 2, 0, 4, 1);
+    grid->addWidget(timing.ActiveGroup(), 0, 0);
+    grid->addWidget(timing.OutputGroup(), 1, 0);
+    grid->addWidget(timing.TimingGroupBox(), 2, 0, 4, 1);
     grid->addWidget(link.Box(), 0, 1, 2, 1);
     grid->addWidget(extSync.Box(), 2, 1);
     grid->addWidget(byteSwap.Box(), 3, 1);
@@ -68,63 +66,23 @@ SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, MipiVariant v
     grid->setRowStretch(5, 1);
 
     // The link settings, external sync and byte swap do not recalculate; the next store reads them.
-    timing_->ConnectRecalc([this] { Recalculate(); });
-    connect(clockList_, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
+    RecalcOnChange({clockList_});
     connect(generator, &QPushButton::clicked, this, &SettingMIPIAdvDlg::OnEasyTimingGenerator);
 }
 
-SettingMIPIAdvDlg::~SettingMIPIAdvDlg() = default;
-
-void SettingMIPIAdvDlg::FillControls() {
-    bindings_.showAll(*m_pInfo);
-    timing_->CopyDeToActive();
-    UpdateDerived();
-    const int32_t frame = add32(m_pInfo->VSSP, m_pInfo->VSPP);
-    timing_->ShowOutput(add32(m_pInfo->HSIP, m_pInfo->HSPP), add32(m_pInfo->VSPP, m_pInfo->VSSP),
-                        frameRate(m_pInfo->SysClock, frame));
-}
-
-void SettingMIPIAdvDlg::ShowPage() {
+void SettingMIPIAdvDlg::RefillLists() {
     refillList(clockList_, clockTexts(readPclkTable(Context().timingFile, ePCLKRegisterType_VCLKM), "%lf"));
     refillList(dataRate_, clockTexts(readTxTable(Context().timingFile), "%.3f"));
-    FillControls();
-    SetFlags();
-}
-
-int SettingMIPIAdvDlg::RefreshPage() {
-    FillControls();
-    return 1;
-}
-
-int SettingMIPIAdvDlg::StorePage() {
-    bindings_.storeAll(*m_pInfo);
-    return 1;
-}
-
-int SettingMIPIAdvDlg::Recalculate() {
-    if (!RecalcAllowed()) {
-        return 0;
-    }
-    StorePage();
-    m_pInfo->FrmWidth = add32(m_pInfo->HSIP, m_pInfo->HSPP);
-    m_pInfo->FrmHeight = add32(m_pInfo->VSPP, m_pInfo->VSSP);
-    UpdateDerived();
-    return 1;
-}
-
-int SettingMIPIAdvDlg::UpdateDerived() {
-    timing_->ShowOutput(m_pInfo->FrmWidth, m_pInfo->FrmHeight, CTQXSettingHelper::CalculateFPS(m_pInfo));
-    return 1;
 }
 
 void SettingMIPIAdvDlg::OnEasyTimingGenerator() {
     MIPITimingGeneratorDlg dialog(*Context().ui, Context().messageCaption, this);
     const int item = pixelFormat_->currentIndex();
-    const int32_t depp = parseDecimal(timing_->DeppEdit()->text());
+    const int32_t depp = parseDecimal(Timing().DeppEdit()->text());
     dialog.m_pixelFormat = item;
     dialog.m_width = isOnePixelPerClock(item) ? depp : mul32(depp, 2);
-    dialog.m_height = parseDecimal(timing_->DeprEdit()->text());
-    dialog.m_frameRate = timing_->FpsText();
+    dialog.m_height = parseDecimal(Timing().DeprEdit()->text());
+    dialog.m_frameRate = Timing().FpsText();
     dialog.m_vBlank = parseDecimal(ControlAs<QLineEdit>(TimingBlock::IDC_VSSP)->text());
     dialog.m_separate = parseDecimal(ControlAs<QLineEdit>(TimingBlock::IDC_HSPP)->text()) != depp;
     dialog.LoadControls();
@@ -149,12 +107,7 @@ void SettingMIPIAdvDlg::OnEasyTimingGenerator() {
     // The generator plans for 148.5 MHz; it selects that clock and the store reads it from the list.
     selectItemByText(clockList_, formatReal("%lf", kGeneratorClockMHz));
     applyGenerator(input, result, *m_pInfo);
-    const bool wasEnabled = m_recalcEnabled;
-    EnableRecalc(false);
-    timing_->ShowTimingEdits(*m_pInfo);
-    timing_->CopyDeToActive();
-    EnableRecalc(wasEnabled);
-    Recalculate();
+    ShowGenerated();
 }
 
 } // namespace tqx::editors::mipi

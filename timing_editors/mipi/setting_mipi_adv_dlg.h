@@ -3,12 +3,8 @@
 // byte swap and the MIPI Easy Timing Generator.
 #pragma once
 
-#include "tqx/editors/field_binding.h"
 #include "tqx/editors/page_form.h"
-#include "tqx/editors/tab_dialog.h"
-#include "tqx/editors/timing_block.h"
-
-#include <memory>
+#include "tqx/editors/timing_values_page.h"
 
 namespace tqx::editors::mipi {
 
@@ -18,7 +14,7 @@ struct MipiVariant {
     bool virtualChannel = false; // the TQX-06 / LZK-01 page adds "VC:"
 };
 
-class SettingMIPIAdvDlg : public TabDialog {
+class SettingMIPIAdvDlg : public TimingValuesPage {
     Q_OBJECT
 public:
     enum : int {
@@ -33,24 +29,14 @@ public:
     };
 
     SettingMIPIAdvDlg(const EditorContext& context, MipiVariant variant, QWidget* parent = nullptr);
-    ~SettingMIPIAdvDlg() override;
-
-    void ShowPage() override;
-    int StorePage() override;
-    int RefreshPage() override;
-    int Recalculate() override;
-    void EnableRecalc(bool on) override { m_recalcEnabled = on; }
-    int UpdateDerived() override;
 
     // "Easy Timing Generator...": runs the generator dialog once and applies its result.
     void OnEasyTimingGenerator();
 
-private:
-    void FillControls();
+protected:
+    void RefillLists() override;
 
-    MipiVariant variant_;
-    BindingSet bindings_;
-    std::unique_ptr<TimingBlock> timing_;
+private:
     TqxComboBox* clockList_ = nullptr;
     TqxComboBox* pixelFormat_ = nullptr;
     TqxComboBox* dataRate_ = nullptr;

@@ -1,16 +1,47 @@
-// Control groups that several parallel editor pages share.
+// Control groups and rows that several parallel editor pages share.
 #include "parallel_groups.h"
 
-#include "tqx/editors/page_form.h"
 #include "tqx/editors/tab_dialog.h"
-#include "tqx/editors/text_form.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 namespace tqx::editors::parallel {
+
+FormGroup addSyncPolarityGroup(TabDialog* page, BindingSet& bindings, int vsyncId, int hsyncId) {
+    FormGroup group(page, QStringLiteral("Sync Polarity Setting"));
+    bindings.index(group.List(vsyncId, QStringLiteral("VSYNC"), polarityItems()), &sTQXSettingInfo2::SyncMode,
+                   NoSelection::MinusOne);
+    bindings.index(group.List(hsyncId, QStringLiteral("HSYNC"), polarityItems()),
+                   &sTQXSettingInfo2::SyncMode2, NoSelection::MinusOne);
+    return group;
+}
+
+TqxComboBox* addVideoClockRows(FormGroup& group, BindingSet& bindings, int dckModeId, int clockId) {
+    bindings.index(group.List(dckModeId, QStringLiteral("DCK Mode :"), dckModeItems()),
+                   &sTQXSettingInfo2::PixelPola, NoSelection::MinusOne);
+    TqxComboBox* clock =
+        group.List(clockId, QStringLiteral("Video Clock (SDR rate) :"), {}, QStringLiteral("MHz"));
+    bindings.realText(clock, &sTQXSettingInfo2::SysClock, "%lf", 0.0);
+    return clock;
+}
+
+BitSizeLists addBitSizeRows(FormGroup& group, BindingSet& bindings, int clockBitsId, int pixelBitsId,
+                            const QString& labelSuffix) {
+    BitSizeLists lists;
+    lists.clockBits =
+        group.List(clockBitsId, QStringLiteral("1 Clock Bit Size") + labelSuffix,
+                   {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")},
+                   QStringLiteral("Bit"));
+    lists.pixelBits = group.List(pixelBitsId, QStringLiteral("1 Pixel Bit Size") + labelSuffix,
+                                 {QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"),
+                                  QStringLiteral("16"), QStringLiteral("24")},
+                                 QStringLiteral("Bit"));
+    bindings.numberText(lists.clockBits, &sTQXSettingInfo2::ClockSize);
+    bindings.numberText(lists.pixelBits, &sTQXSettingInfo2::ColorSize);
+    return lists;
+}
 
 QGroupBox* addSyncCodeGroup(TabDialog* page, BindingSet& bindings, const SyncCodeIds& ids) {
     FormGroup group(page, QStringLiteral("Sync Code Setting"));
@@ -29,14 +60,6 @@ QGroupBox* addSyncCodeGroup(TabDialog* page, BindingSet& bindings, const SyncCod
         bindings.hex(sav, savFields[i]);
     }
     return group.Box();
-}
-
-void OutputBoxes::show(int32_t frameWidth, int32_t frameHeight, double rate) const {
-    const QSignalBlocker blockWidth(width);
-    const QSignalBlocker blockHeight(height);
-    width->setText(formatDecimal(frameWidth));
-    height->setText(formatDecimal(frameHeight));
-    fps->setText(formatReal("%.3f", rate));
 }
 
 } // namespace tqx::editors::parallel

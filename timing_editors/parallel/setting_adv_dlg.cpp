@@ -11,8 +11,6 @@
 #include "tqx/editors/page_form.h"
 #include "tqx/editors/text_form.h"
 
-#include <TQX09USB30/TQXSettingHelper.h>
-
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -21,42 +19,28 @@
 namespace tqx::editors::parallel {
 
 SettingAdvDlg::SettingAdvDlg(const EditorContext& context, ParallelVariant variant, QWidget* parent)
-    : TabDialog(context, parent), variant_(variant) {
+    : TimingValuesPage(context, FillRate::Library, parent), variant_(variant) {
     using S = sTQXSettingInfo2;
     auto* grid = new QGridLayout(this);
 
-    FormGroup polarity(this, QStringLiteral("Sync Polarity Setting"));
-    bindings_.index(polarity.List(IDC_VSYNC, QStringLiteral("VSYNC"), polarityItems()), &S::SyncMode,
-                    NoSelection::MinusOne);
-    bindings_.index(polarity.List(IDC_HSYNC, QStringLiteral("HSYNC"), polarityItems()), &S::SyncMode2,
-                    NoSelection::MinusOne);
+    FormGroup polarity = addSyncPolarityGroup(this, bindings_, IDC_VSYNC, IDC_HSYNC);
 
     FormGroup vblankGroup(this, QStringLiteral("V-Blank Setting"));
     bindings_.hex(vblankGroup.Edit(IDC_BLANK_CODE, QStringLiteral("Blanking Code"), QStringLiteral("Hex")),
                   &S::BlankCode);
 
     FormGroup clock(this, QStringLiteral("Video Clock Setting"));
-    bindings_.index(clock.List(IDC_DCK_MODE, QStringLiteral("DCK Mode :"), dckModeItems()), &S::PixelPola,
-                    NoSelection::MinusOne);
-    clockList_ = clock.List(IDC_CLOCK, QStringLiteral("Video Clock (SDR rate) :"), {}, QStringLiteral("MHz"));
-    bindings_.realText(clockList_, &S::SysClock, "%lf", 0.0);
+    clockList_ = addVideoClockRows(clock, bindings_, IDC_DCK_MODE, IDC_CLOCK);
 
     FormGroup pixel(this, QStringLiteral("Pixel Setting"));
-    clockBits_ =
-        pixel.List(IDC_CLOCK_BITS, QStringLiteral("1 Clock Bit Size"),
-                   {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")},
-                   QStringLiteral("Bit"));
-    pixelBits_ = pixel.List(IDC_PIXEL_BITS, QStringLiteral("1 Pixel Bit Size"),
-                            {QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"),
-                             QStringLiteral("16"), QStringLiteral("24")},
-                            QStringLiteral("Bit"));
-    bindings_.numberText(clockBits_, &S::ClockSize);
-    bindings_.numberText(pixelBits_, &S::ColorSize);
+    const BitSizeLists bits = addBitSizeRows(pixel, bindings_, IDC_CLOCK_BITS, IDC_PIXEL_BITS, QString());
+    clockBits_ = bits.clockBits;
+    pixelBits_ = bits.pixelBits;
     bindings_.index(pixel.List(IDC_8BIT_MODE, QStringLiteral("8bit Output Mode"),
                                {QStringLiteral("D0-D7"), QStringLiteral("D8-D15")}),
                     &S::EightBitOutMode, NoSelection::MinusOne);
 
-    timing_ = std::make_unique<TimingBlock>(this, bindings_);
+    TimingBlock& timing = AddTimingBlock();
     FormGroup byteSwap = addByteSwapGroup(this, bindings_, variant.rwp01);
     QGroupBox* syncCode = addSyncCodeGroup(
         this, bindings_,
@@ -69,20 +53,19 @@ SettingAdvDlg::SettingAdvDlg(const EditorContext& context, ParallelVariant varia
     grid->addWidget(vblankGroup.Box(), 1, 0);
     grid->addWidget(clock.Box(), 2, 0);
     grid->addWidget(pixel.Box(), 3, 0);
-    grid->addWidget(timing_->OutputGroup(), 4, 0);
-    grid->addWidget(timing_->TimingGroupBox(), 0, 1, 4, 1);
-    grid->addWidget(timing_->ActiveGroup(), 4, 1);
+    grid->addWidget(timing.OutputGroup(), 4, 0);
+    grid->addWidget(timing.TimingGroupBox(), 0, 1, 4, 1);
+    grid->addWidget(timing.ActiveGroup(), 4, 1);
     grid->addWidget(byteSwap.Box(), 0, 2);
     grid->addWidget(syncCode, 1, 2, 2, 1);
     grid->addWidget(extSync.Box(), 3, 2);
     grid->addWidget(tools.Box(), 4, 2);
     grid->setRowStretch(5, 1);
 
-    timing_->ConnectRecalc([this] { Recalculate(); });
-    connect(clockList_, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
+    RecalcOnChange({clockList_});
     for (TqxComboBox* list : {clockBits_, pixelBits_}) {
         if (variant.rwp01) {
-            connect(list, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
+            RecalcOnChange({list});
         } else {
             // ParaTimer recalculates when the drop-down closes, not on every selection change.
             connect(list, &TqxComboBox::closedUp, this, [this] { Recalculate(); });
@@ -91,46 +74,8 @@ SettingAdvDlg::SettingAdvDlg(const EditorContext& context, ParallelVariant varia
     connect(generator, &QPushButton::clicked, this, &SettingAdvDlg::OnEasyTimingGenerator);
 }
 
-SettingAdvDlg::~SettingAdvDlg() = default;
-
-void SettingAdvDlg::FillControls() {
-    bindings_.showAll(*m_pInfo);
-    timing_->CopyDeToActive();
-    UpdateDerived();
-    timing_->ShowOutput(add32(m_pInfo->HSIP, m_pInfo->HSPP), add32(m_pInfo->VSPP, m_pInfo->VSSP),
-                        CTQXSettingHelper::CalculateFPS(m_pInfo));
-}
-
-void SettingAdvDlg::ShowPage() {
+void SettingAdvDlg::RefillLists() {
     refillList(clockList_, clockTexts(readPclkTable(Context().timingFile, variant_.clockTable()), "%lf"));
-    FillControls();
-    SetFlags();
-}
-
-int SettingAdvDlg::RefreshPage() {
-    FillControls();
-    return 1;
-}
-
-int SettingAdvDlg::StorePage() {
-    bindings_.storeAll(*m_pInfo);
-    return 1;
-}
-
-int SettingAdvDlg::Recalculate() {
-    if (!RecalcAllowed()) {
-        return 0;
-    }
-    StorePage();
-    m_pInfo->FrmWidth = add32(m_pInfo->HSIP, m_pInfo->HSPP);
-    m_pInfo->FrmHeight = add32(m_pInfo->VSPP, m_pInfo->VSSP);
-    UpdateDerived();
-    return 1;
-}
-
-int SettingAdvDlg::UpdateDerived() {
-    timing_->ShowOutput(m_pInfo->FrmWidth, m_pInfo->FrmHeight, CTQXSettingHelper::CalculateFPS(m_pInfo));
-    return 1;
 }
 
 void SettingAdvDlg::PrefillGenerator(ParallelTimingGeneratorDlg& dialog) const {
@@ -146,9 +91,9 @@ void SettingAdvDlg::PrefillGenerator(ParallelTimingGeneratorDlg& dialog) const {
         dialog.m_clocks.push_back(parseReal(clockList_->itemText(i)));
     }
     dialog.m_clock = clockList_->currentIndex();
-    dialog.m_width = div32(mul32(parseDecimal(timing_->DeppEdit()->text()), clockBits), pixelBits);
-    dialog.m_height = parseDecimal(timing_->DeprEdit()->text());
-    dialog.m_frameRate = timing_->FpsText();
+    dialog.m_width = div32(mul32(parseDecimal(Timing().DeppEdit()->text()), clockBits), pixelBits);
+    dialog.m_height = parseDecimal(Timing().DeprEdit()->text());
+    dialog.m_frameRate = Timing().FpsText();
     dialog.m_vBlank = parseDecimal(ControlAs<QLineEdit>(TimingBlock::IDC_VSSP)->text());
 }
 
@@ -179,17 +124,11 @@ bool SettingAdvDlg::ApplyGenerator(const ParallelTimingGeneratorDlg& dialog) {
     if (variant_.rwp01) {
         Recalculate();
     }
-    // The edits are filled without live recalculation and the page recalculates once at the end: the
-    // same end state as recalculating after every single edit.
-    const bool wasEnabled = m_recalcEnabled;
-    EnableRecalc(false);
-    timing_->DeppEdit()->setText(formatDecimal(result.depp));
-    timing_->DeprEdit()->setText(formatDecimal(input.height));
     applyGenerator(input, result, *m_pInfo);
-    timing_->ShowTimingEdits(*m_pInfo);
-    timing_->CopyDeToActive();
-    EnableRecalc(wasEnabled);
-    Recalculate();
+    ShowGenerated([this, &result, &input] {
+        Timing().DeppEdit()->setText(formatDecimal(result.depp));
+        Timing().DeprEdit()->setText(formatDecimal(input.height));
+    });
     return true;
 }
 

@@ -4,12 +4,8 @@
 
 #include "parallel_variant.h"
 
-#include "tqx/editors/field_binding.h"
 #include "tqx/editors/page_form.h"
-#include "tqx/editors/tab_dialog.h"
-#include "tqx/editors/timing_block.h"
-
-#include <memory>
+#include "tqx/editors/timing_values_page.h"
 
 class QComboBox;
 
@@ -17,7 +13,7 @@ namespace tqx::editors::parallel {
 
 class ParallelTimingGeneratorDlg;
 
-class SettingAdvDlg : public TabDialog {
+class SettingAdvDlg : public TimingValuesPage {
     Q_OBJECT
 public:
     enum : int {
@@ -43,27 +39,19 @@ public:
     };
 
     SettingAdvDlg(const EditorContext& context, ParallelVariant variant, QWidget* parent = nullptr);
-    ~SettingAdvDlg() override;
-
-    void ShowPage() override;
-    int StorePage() override;
-    int RefreshPage() override;
-    int Recalculate() override;
-    void EnableRecalc(bool on) override { m_recalcEnabled = on; }
-    int UpdateDerived() override;
 
     // "Easy Timing Generator...": runs the generator dialog (again after an error) and applies its result.
     void OnEasyTimingGenerator();
 
+protected:
+    void RefillLists() override;
+
 private:
-    void FillControls();
     void PrefillGenerator(ParallelTimingGeneratorDlg& dialog) const;
     // false: the timing is impossible (the error has been shown).
     bool ApplyGenerator(const ParallelTimingGeneratorDlg& dialog);
 
     ParallelVariant variant_;
-    BindingSet bindings_;
-    std::unique_ptr<TimingBlock> timing_;
     QComboBox* clockList_ = nullptr;
     TqxComboBox* clockBits_ = nullptr;
     TqxComboBox* pixelBits_ = nullptr;

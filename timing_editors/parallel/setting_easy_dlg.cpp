@@ -1,12 +1,9 @@
 // SettingEasyDlg: the "Easy" page of the parallel editor.
 #include "setting_easy_dlg.h"
 
-#include "parallel_timing.h"
+#include "parallel_groups.h"
 
-#include "tqx/editors/clock_list.h"
 #include "tqx/editors/page_form.h"
-
-#include <TQX09USB30/TQXSettingHelper.h>
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,15 +12,11 @@
 namespace tqx::editors::parallel {
 
 SettingEasyDlg::SettingEasyDlg(const EditorContext& context, ParallelVariant variant, QWidget* parent)
-    : TabDialog(context, parent), variant_(variant) {
+    : DerivedTimingPage(context, variant, {easyShownFrame, easyFrameSize, deriveEasy}, parent) {
     using S = sTQXSettingInfo2;
     auto* grid = new QGridLayout(this);
 
-    FormGroup polarity(this, QStringLiteral("Sync Polarity Setting"));
-    bindings_.index(polarity.List(IDC_VSYNC, QStringLiteral("VSYNC"), polarityItems()), &S::SyncMode,
-                    NoSelection::MinusOne);
-    bindings_.index(polarity.List(IDC_HSYNC, QStringLiteral("HSYNC"), polarityItems()), &S::SyncMode2,
-                    NoSelection::MinusOne);
+    FormGroup polarity = addSyncPolarityGroup(this, bindings_, IDC_VSYNC, IDC_HSYNC);
 
     FormGroup vblankGroup(this, QStringLiteral("V-Blank Setting"));
     bindings_.index(vblankGroup.List(IDC_HSYNC_PULSE, QStringLiteral("HSync Pulse"),
@@ -37,12 +30,8 @@ SettingEasyDlg::SettingEasyDlg(const EditorContext& context, ParallelVariant var
                     true);
 
     FormGroup output(this, QStringLiteral("Output information"));
-    output_.width = output.Edit(IDC_FRAME_WIDTH, QStringLiteral("Frame Width"), QStringLiteral("PCLK"), true);
-    output_.height =
-        output.Edit(IDC_FRAME_HEIGHT, QStringLiteral("Frame Height"), QStringLiteral("Line"), true);
-    output_.fps = output.Edit(IDC_FPS, QStringLiteral("FPS"), QStringLiteral("fps"), true);
-    bindings_.decimal(output_.width, &S::FrmWidth);
-    bindings_.decimal(output_.height, &S::FrmHeight);
+    output_ = addOutputRows(output, bindings_, {IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS},
+                            QStringLiteral("Line"));
 
     FormGroup blanking(this, QStringLiteral("Blanking Setting"));
     QLineEdit* hblank = blanking.Edit(IDC_HBLANK, QStringLiteral("H-Blank"), QStringLiteral("Pixel"));
@@ -57,20 +46,9 @@ SettingEasyDlg::SettingEasyDlg(const EditorContext& context, ParallelVariant var
     bindings_.decimal(height, &S::PicHeight);
 
     FormGroup clock(this, QStringLiteral("Video Clock Setting"));
-    bindings_.index(clock.List(IDC_DCK_MODE, QStringLiteral("DCK Mode :"), dckModeItems()), &S::PixelPola,
-                    NoSelection::MinusOne);
-    clockList_ = clock.List(IDC_CLOCK, QStringLiteral("Video Clock (SDR rate) :"), {}, QStringLiteral("MHz"));
-    bindings_.realText(clockList_, &S::SysClock, "%lf", 0.0);
-    QComboBox* clockBits =
-        clock.List(IDC_CLOCK_BITS, QStringLiteral("1 Clock Bit Size :"),
-                   {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")},
-                   QStringLiteral("Bit"));
-    QComboBox* pixelBits = clock.List(IDC_PIXEL_BITS, QStringLiteral("1 Pixel Bit Size :"),
-                                      {QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"),
-                                       QStringLiteral("16"), QStringLiteral("24")},
-                                      QStringLiteral("Bit"));
-    bindings_.numberText(clockBits, &S::ClockSize);
-    bindings_.numberText(pixelBits, &S::ColorSize);
+    clockList_ = addVideoClockRows(clock, bindings_, IDC_DCK_MODE, IDC_CLOCK);
+    const BitSizeLists bits =
+        addBitSizeRows(clock, bindings_, IDC_CLOCK_BITS, IDC_PIXEL_BITS, QStringLiteral(" :"));
 
     grid->addWidget(polarity.Box(), 0, 0);
     grid->addWidget(vblankGroup.Box(), 1, 0);
@@ -81,52 +59,8 @@ SettingEasyDlg::SettingEasyDlg(const EditorContext& context, ParallelVariant var
     grid->addWidget(clock.Box(), 2, 1, 2, 1);
     grid->setRowStretch(4, 1);
 
-    for (QLineEdit* edit : {width, height, vblank, hblank}) {
-        connect(edit, &QLineEdit::textChanged, this, [this] { Recalculate(); });
-    }
-    for (QComboBox* list : {clockBits, pixelBits, clockList_}) {
-        connect(list, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
-    }
-}
-
-void SettingEasyDlg::FillControls() {
-    bindings_.showAll(*m_pInfo);
-    // The record's own frame values first, then those the plain fields give.
-    output_.show(m_pInfo->FrmWidth, m_pInfo->FrmHeight, CTQXSettingHelper::CalculateFPS(m_pInfo));
-    const FrameInfo frame = easyShownFrame(*m_pInfo);
-    output_.show(frame.width, frame.height, frame.fps);
-}
-
-void SettingEasyDlg::ShowPage() {
-    refillList(clockList_, clockTexts(readPclkTable(Context().timingFile, variant_.clockTable()), "%lf"));
-    FillControls();
-    SetFlags();
-}
-
-int SettingEasyDlg::RefreshPage() {
-    FillControls();
-    return 1;
-}
-
-int SettingEasyDlg::StorePage() {
-    bindings_.storeAll(*m_pInfo);
-    return 1;
-}
-
-int SettingEasyDlg::Recalculate() {
-    if (!RecalcAllowed()) {
-        return 0;
-    }
-    StorePage();
-    easyFrameSize(*m_pInfo);
-    UpdateDerived();
-    return 1;
-}
-
-int SettingEasyDlg::UpdateDerived() {
-    deriveEasy(*m_pInfo, variant_.resetsByteSwap());
-    output_.show(m_pInfo->FrmWidth, m_pInfo->FrmHeight, CTQXSettingHelper::CalculateFPS(m_pInfo));
-    return 1;
+    RecalcOnChange({width, height, vblank, hblank});
+    RecalcOnChange({bits.clockBits, bits.pixelBits, clockList_});
 }
 
 } // namespace tqx::editors::parallel

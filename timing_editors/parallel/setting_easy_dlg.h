@@ -1,18 +1,11 @@
 // SettingEasyDlg: the "Easy" page: resolution, blanking, clock and bus widths in, all timings derived.
 #pragma once
 
-#include "parallel_groups.h"
-#include "parallel_variant.h"
-
-#include "tqx/editors/field_binding.h"
-#include "tqx/editors/tab_dialog.h"
-
-class QComboBox;
-class QLineEdit;
+#include "derived_timing_page.h"
 
 namespace tqx::editors::parallel {
 
-class SettingEasyDlg : public TabDialog {
+class SettingEasyDlg : public DerivedTimingPage {
     Q_OBJECT
 public:
     enum : int {
@@ -36,21 +29,6 @@ public:
     };
 
     SettingEasyDlg(const EditorContext& context, ParallelVariant variant, QWidget* parent = nullptr);
-
-    void ShowPage() override;
-    int StorePage() override;
-    int RefreshPage() override;
-    int Recalculate() override;
-    void EnableRecalc(bool on) override { m_recalcEnabled = on; }
-    int UpdateDerived() override;
-
-private:
-    void FillControls();
-
-    ParallelVariant variant_;
-    BindingSet bindings_;
-    QComboBox* clockList_ = nullptr;
-    OutputBoxes output_;
 };
 
 } // namespace tqx::editors::parallel

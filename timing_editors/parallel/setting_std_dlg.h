@@ -1,17 +1,11 @@
 // SettingStdDlg: the "Standard" page: resolution, porches and sync widths in, all timings derived.
 #pragma once
 
-#include "parallel_groups.h"
-#include "parallel_variant.h"
-
-#include "tqx/editors/field_binding.h"
-#include "tqx/editors/tab_dialog.h"
-
-class QComboBox;
+#include "derived_timing_page.h"
 
 namespace tqx::editors::parallel {
 
-class SettingStdDlg : public TabDialog {
+class SettingStdDlg : public DerivedTimingPage {
     Q_OBJECT
 public:
     enum : int {
@@ -46,21 +40,6 @@ public:
     };
 
     SettingStdDlg(const EditorContext& context, ParallelVariant variant, QWidget* parent = nullptr);
-
-    void ShowPage() override;
-    int StorePage() override;
-    int RefreshPage() override;
-    int Recalculate() override;
-    void EnableRecalc(bool on) override { m_recalcEnabled = on; }
-    int UpdateDerived() override;
-
-private:
-    void FillControls();
-
-    ParallelVariant variant_;
-    BindingSet bindings_;
-    QComboBox* clockList_ = nullptr;
-    OutputBoxes output_;
 };
 
 } // namespace tqx::editors::parallel

@@ -16,6 +16,8 @@ struct CommandError {
 
 // tqx timing show|set|clocks (cmd_timing.cpp).
 void addTimingCommands(CLI::App& app);
+// tqx timing edit (cmd_edit.cpp); call after addTimingCommands.
+void addTimingEditCommand(CLI::App& app);
 // tqx board ... (cmd_board.cpp)
 void addBoardCommands(CLI::App& app);
 // tqx info, tqx render (cmd_file.cpp).

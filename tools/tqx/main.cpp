@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("tqx ") + TQX_VERSION_STRING);
     app.require_subcommand(1);
     tqx::tool::addTimingCommands(app);
+    tqx::tool::addTimingEditCommand(app);
     tqx::tool::addBoardCommands(app);
     tqx::tool::addFileCommands(app);
 

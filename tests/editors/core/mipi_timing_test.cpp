@@ -43,50 +43,39 @@ TEST(MipiPixelFormat, ItemSetsTheParallelBusWidths) {
 }
 
 TEST(MipiGenerator, The1080pExampleWithAndWithoutSeparateHsDe) {
-    GeneratorInput input;
-    input.width = 1920;
-    input.height = 1080;
-    input.frameRate = 60.0;
-    input.vBlank = 0;
-    input.item = 0;
+    const struct {
+        bool separate;
+        int32_t line, deip, hsip, hspp, hssp;
+    } cases[] = {{false, 2281, 1321, 1321, 960, 1964}, {true, 2289, 1329, 64, 2225, 1900}};
+    for (const auto& c : cases) {
+        const GeneratorInput input{.width = 1920,
+                                   .height = 1080,
+                                   .frameRate = 60.0,
+                                   .vBlank = 0,
+                                   .item = 0,
+                                   .separateHsDe = c.separate};
+        const GeneratorResult r = computeGenerator(input);
+        ASSERT_TRUE(r.ok) << c.separate;
+        EXPECT_EQ(r.total, 2475000) << c.separate;
+        EXPECT_EQ(r.start, 1964) << c.separate;
+        EXPECT_EQ(r.line, c.line) << c.separate;
+        EXPECT_EQ(r.depp, 960) << c.separate;
+        EXPECT_EQ(r.deip, c.deip) << c.separate;
+        EXPECT_EQ(r.hsip, c.hsip) << c.separate;
+        EXPECT_EQ(r.hspp, c.hspp) << c.separate;
+        EXPECT_EQ(r.hssp, c.hssp) << c.separate;
+        EXPECT_EQ(r.hspr, 1080) << c.separate;
 
-    input.separateHsDe = false;
-    GeneratorResult r = computeGenerator(input);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.total, 2475000);
-    EXPECT_EQ(r.start, 1964);
-    EXPECT_EQ(r.line, 2281);
-    EXPECT_EQ(r.depp, 960);
-    EXPECT_EQ(r.deip, 1321);
-    EXPECT_EQ(r.hsip, 1321);
-    EXPECT_EQ(r.hspp, 960);
-    EXPECT_EQ(r.hssp, 1964);
-    EXPECT_EQ(r.hspr, 1080);
-
-    input.separateHsDe = true;
-    r = computeGenerator(input);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.line, 2289);
-    EXPECT_EQ(r.depp, 960);
-    EXPECT_EQ(r.deip, 1329);
-    EXPECT_EQ(r.hsip, 64);
-    EXPECT_EQ(r.hspp, 2225);
-    EXPECT_EQ(r.hssp, 1900);
-    EXPECT_EQ(r.hspr, 1080);
-
-    sTQXSettingInfo2 info{};
-    applyGenerator(input, r, info);
-    EXPECT_EQ(info.DESP, 1964);
-    EXPECT_EQ(info.FrmWidth, 2289);
-    EXPECT_EQ(info.FrmHeight, 2475000);
+        sTQXSettingInfo2 info{};
+        applyGenerator(input, r, info);
+        EXPECT_EQ(info.DESP, 1964) << c.separate;
+        EXPECT_EQ(info.FrmWidth, c.line) << c.separate;
+        EXPECT_EQ(info.FrmHeight, 2475000) << c.separate;
+    }
 }
 
 TEST(MipiGenerator, OnePixelFormatsKeepTheWidthAndTotalIsEven) {
-    GeneratorInput input;
-    input.width = 1000;
-    input.height = 100;
-    input.frameRate = 59.94;
-    input.vBlank = 2;
+    GeneratorInput input{.width = 1000, .height = 100, .frameRate = 59.94, .vBlank = 2};
     for (const int item : {1, 5, 7}) {
         input.item = item;
         EXPECT_EQ(computeGenerator(input).depp, 1000) << item;
@@ -99,13 +88,8 @@ TEST(MipiGenerator, OnePixelFormatsKeepTheWidthAndTotalIsEven) {
 }
 
 TEST(MipiGenerator, SeparateHsStartBeyondTheLineMovesIntoLaterLines) {
-    GeneratorInput input;
-    input.width = 100;
-    input.height = 1000;
-    input.frameRate = 1000.0;
-    input.vBlank = 1000;
-    input.item = 1;
-    input.separateHsDe = true;
+    const GeneratorInput input{
+        .width = 100, .height = 1000, .frameRate = 1000.0, .vBlank = 1000, .item = 1, .separateHsDe = true};
     const GeneratorResult r = computeGenerator(input);
     // total 147500, start 1144, line 146, hsip 23, hssp 1121 -> 7 lines on: 99 with hspr 1007
     ASSERT_TRUE(r.ok);
@@ -116,9 +100,7 @@ TEST(MipiGenerator, SeparateHsStartBeyondTheLineMovesIntoLaterLines) {
 }
 
 TEST(MipiGenerator, RefusesImpossibleRates) {
-    GeneratorInput input;
-    input.width = 1920;
-    input.height = 1080;
+    GeneratorInput input{.width = 1920, .height = 1080};
     for (const double fps : {1000.0, 0.0, -1.0}) {
         input.frameRate = fps;
         for (const bool separate : {false, true}) {

@@ -1,4 +1,5 @@
 // The parallel editor's derivations: bus-width factors, the Easy and Standard pages and the generator.
+#include "easy_1080p_timing.h"
 #include "parallel_timing.h"
 
 #include <TQX09USB30/TQXSettingInfo.h>
@@ -55,21 +56,11 @@ TEST(ParallelFactors, FollowTheBusAndPixelWidths) {
 }
 
 TEST(EasyDerivation, Full1080pTimingWithAndWithoutHSyncThroughVBlank) {
-    const struct { int32_t syncCode, hssp, hspr; } cases[] = {{1, 280, 1125}, {0, 99280, 1080}};
-    for (const auto& c : cases) {
-        sTQXSettingInfo2 info = easy1080p(c.syncCode);
+    for (const int32_t syncCode : {1, 0}) {
+        sTQXSettingInfo2 info = easy1080p(syncCode);
         easyFrameSize(info);
         deriveEasy(info, true);
-        EXPECT_EQ(info.VSSP, 99000);
-        EXPECT_EQ(info.VSPP, 2376000);
-        EXPECT_EQ(info.HSPP, 1920);
-        EXPECT_EQ(info.DEPP, 1920);
-        EXPECT_EQ(info.HSIP, 280);
-        EXPECT_EQ(info.DEIP, 280);
-        EXPECT_EQ(info.HSSP, c.hssp);
-        EXPECT_EQ(info.HSPR, c.hspr);
-        EXPECT_EQ(info.DESP, 99280);
-        EXPECT_EQ(info.DEPR, 1080);
+        tqx::editors::test::expectEasy1080pTiming(info, syncCode);
         EXPECT_EQ(info.FrmWidth, 2200);
         EXPECT_EQ(info.FrmHeight, 1125);
         EXPECT_EQ(info.ByteSwap, 0);
@@ -148,14 +139,13 @@ TEST(StandardDerivation, EightBitClockCountsWidePixelsOnceOrTwiceMore) {
 }
 
 TEST(ParallelGenerator, The1080pExampleGivesInterval167) {
-    GeneratorInput input;
-    input.width = 1920;
-    input.height = 1080;
-    input.frameRate = 60.0;
-    input.vBlank = 0;
-    input.bitWidthIndex = 1;
-    input.rgb888 = false;
-    input.clockMHz = 148.5;
+    const GeneratorInput input{.width = 1920,
+                               .height = 1080,
+                               .frameRate = 60.0,
+                               .vBlank = 0,
+                               .bitWidthIndex = 1,
+                               .rgb888 = false,
+                               .clockMHz = 148.5};
     const GeneratorResult r = computeGenerator(input);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.clockBits, 16);
@@ -181,10 +171,7 @@ TEST(ParallelGenerator, The1080pExampleGivesInterval167) {
 }
 
 TEST(ParallelGenerator, RefusesRatesThatLeaveNoTimeAndNonsenseInputWithoutCrashing) {
-    GeneratorInput input;
-    input.width = 1920;
-    input.height = 1080;
-    input.bitWidthIndex = 1;
+    GeneratorInput input{.width = 1920, .height = 1080, .bitWidthIndex = 1};
     const struct {
         double fps;
         int32_t height;

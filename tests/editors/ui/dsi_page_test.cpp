@@ -34,9 +34,6 @@ protected:
         return page;
     }
 
-    static QLineEdit* edit(TabDialog& page, int id) { return page.ControlAs<QLineEdit>(id); }
-    static QComboBox* list(TabDialog& page, int id) { return page.ControlAs<QComboBox>(id); }
-
     TimingFileFixture files;
     ScriptedUi ui;
     QString file;

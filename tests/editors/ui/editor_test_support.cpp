@@ -2,8 +2,10 @@
 #include "editor_test_support.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -32,6 +34,14 @@ std::vector<QWidget*> tabChain(QWidget* window, QWidget* start) {
         }
     }
     return chain;
+}
+
+QLineEdit* edit(TabDialog& page, int id) {
+    return page.ControlAs<QLineEdit>(id);
+}
+
+QComboBox* list(TabDialog& page, int id) {
+    return page.ControlAs<QComboBox>(id);
 }
 
 void ScriptedUi::message(QWidget*, QMessageBox::Icon icon, const QString& caption, const QString& text) {

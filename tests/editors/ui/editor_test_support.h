@@ -4,6 +4,7 @@
 
 #include "tqx/editors/editor_context.h"
 #include "tqx/editors/editor_ui.h"
+#include "tqx/editors/tab_dialog.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +15,9 @@
 #include <functional>
 #include <vector>
 
+class QComboBox;
 class QDialog;
+class QLineEdit;
 class QWidget;
 
 namespace tqx::editors::test {
@@ -25,6 +28,10 @@ void ensureQtApp();
 // The widgets that Tab visits in window, in order, starting after start and ending before start comes
 // round again (enabled widgets that take Tab focus and would be visible with the window).
 std::vector<QWidget*> tabChain(QWidget* window, QWidget* start);
+
+// The edit or list a page registered under id (null when there is none of that kind).
+QLineEdit* edit(TabDialog& page, int id);
+QComboBox* list(TabDialog& page, int id);
 
 // Prompts answered from a script: messages are recorded, file choosers and dialogs take the next
 // queued answer (none queued: cancelled).

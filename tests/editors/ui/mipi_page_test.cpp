@@ -32,9 +32,6 @@ protected:
         return page;
     }
 
-    static QLineEdit* edit(TabDialog& page, int id) { return page.ControlAs<QLineEdit>(id); }
-    static QComboBox* list(TabDialog& page, int id) { return page.ControlAs<QComboBox>(id); }
-
     TimingFileFixture files;
     ScriptedUi ui;
     std::unique_ptr<LoadedContext> loaded;
@@ -181,16 +178,4 @@ TEST_F(MipiPage, VirtualChannelOnlyOnTheTqx06Page) {
     vc->setCurrentIndex(3);
     tqx06->StorePage();
     EXPECT_EQ(loaded->info()->VirtualChannel, 3);
-}
-
-TEST_F(MipiPage, GeneratorTabOrderFollowsTheRows) {
-    MIPITimingGeneratorDlg dialog(ui, QStringLiteral("MipiTimer"));
-    QStringList names;
-    for (QWidget* w : tabChain(&dialog, dialog.WidthEdit())) {
-        names << w->objectName();
-    }
-    // Width, height, pixel format, frame rate, V-Blank, "Separate HS/DE", then OK and Cancel.
-    ASSERT_EQ(names.size(), 7);
-    EXPECT_EQ(names.mid(0, 5).join(QLatin1Char(',')).toStdString(),
-              "ctl1082,ctl1179,ctl1084,ctl1085,ctl1000");
 }

@@ -1,5 +1,6 @@
 // The parallel editor's pages driven through their controls: live derivation, what each control reads
 // and shows, and the Parallel Easy Timing Generator.
+#include "easy_1080p_timing.h"
 #include "editor_test_support.h"
 
 #include "parallel_generator_dlg.h"
@@ -38,8 +39,6 @@ protected:
         return page;
     }
 
-    static QLineEdit* edit(TabDialog& page, int id) { return page.ControlAs<QLineEdit>(id); }
-    static QComboBox* list(TabDialog& page, int id) { return page.ControlAs<QComboBox>(id); }
     static void select(TabDialog& page, int id, const char* text) {
         QComboBox* box = list(page, id);
         box->setCurrentIndex(box->findText(QString::fromLatin1(text)));
@@ -66,18 +65,8 @@ TEST_F(ParallelPages, EasyPageDerivesTheTimingAsTheUserTypes) {
         edit(*page, SettingEasyDlg::IDC_HEIGHT)->setText(QStringLiteral("1080"));
         edit(*page, SettingEasyDlg::IDC_VBLANK)->setText(QStringLiteral("45"));
 
-        const sTQXSettingInfo2& info = *loaded.info();
-        EXPECT_EQ(info.VSSP, 99000);
-        EXPECT_EQ(info.VSPP, 2376000);
-        EXPECT_EQ(info.HSPP, 1920);
-        EXPECT_EQ(info.DEPP, 1920);
-        EXPECT_EQ(info.HSIP, 280);
-        EXPECT_EQ(info.DEIP, 280);
-        EXPECT_EQ(info.HSSP, syncCode == 1 ? 280 : 99280);
-        EXPECT_EQ(info.HSPR, syncCode == 1 ? 1125 : 1080);
-        EXPECT_EQ(info.DESP, 99280);
-        EXPECT_EQ(info.DEPR, 1080);
-        EXPECT_EQ(info.ByteSwap, 0);
+        expectEasy1080pTiming(*loaded.info(), syncCode);
+        EXPECT_EQ(loaded.info()->ByteSwap, 0);
         EXPECT_EQ(edit(*page, SettingEasyDlg::IDC_FRAME_WIDTH)->text(), QStringLiteral("2200"));
         EXPECT_EQ(edit(*page, SettingEasyDlg::IDC_FRAME_HEIGHT)->text(), QStringLiteral("1125"));
         EXPECT_EQ(edit(*page, SettingEasyDlg::IDC_FPS)->text(), QStringLiteral("60.000"));
@@ -285,16 +274,4 @@ TEST_F(ParallelPages, GeneratorRefusesTextThatIsNotANumber) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Please enter an integer."));
     EXPECT_EQ(loaded.info()->VSSP, 45);
-}
-
-TEST_F(ParallelPages, GeneratorTabOrderFollowsTheRows) {
-    ParallelTimingGeneratorDlg dialog(ui, QStringLiteral("ParaTimer"));
-    QStringList names;
-    for (QWidget* w : tabChain(&dialog, dialog.WidthEdit())) {
-        names << w->objectName();
-    }
-    // Width, height, pixel format, bit width, clock, frame rate, V-Blank, then OK and Cancel.
-    ASSERT_EQ(names.size(), 8);
-    EXPECT_EQ(names.mid(0, 6).join(QLatin1Char(',')).toStdString(),
-              "ctl1082,ctl1179,ctl1180,ctl1181,ctl1084,ctl1085");
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tqx/editors/field_binding.h"
+#include "tqx/editors/output_boxes.h"
 #include "tqx/editors/page_form.h"
 
 #include <QString>
@@ -47,7 +48,7 @@ public:
     TimingBlock(TabDialog* page, BindingSet& bindings);
 
     QGroupBox* ActiveGroup() const { return active_.Box(); }
-    QGroupBox* OutputGroup() const { return output_.Box(); }
+    QGroupBox* OutputGroup() const { return outputGroup_.Box(); }
     QGroupBox* TimingGroupBox() const { return timing_.Box(); }
     // The timing group, for the page's own rows below the ten edits.
     FormGroup& TimingGroup() { return timing_; }
@@ -67,21 +68,19 @@ public:
     // Fills the ten timing edits from the record (no change notifications).
     void ShowTimingEdits(const sTQXSettingInfo2& info) const { timingEdits_.showAll(info); }
 
-    // The three output boxes.
-    void ShowOutput(int32_t frameWidth, int32_t frameHeight, double fps);
-    // The text of an output or timing edit read as a number.
+    // "Frame Width", "Frame Height" and "FPS".
+    const OutputBoxes& Output() const { return output_; }
+    // The text of "FPS" read as a number.
     double FpsText() const;
 
 private:
     TabDialog* page_;
     FormGroup active_;
-    FormGroup output_;
+    FormGroup outputGroup_;
     FormGroup timing_;
     QLineEdit* width_ = nullptr;
     QLineEdit* height_ = nullptr;
-    QLineEdit* frameWidth_ = nullptr;
-    QLineEdit* frameHeight_ = nullptr;
-    QLineEdit* fps_ = nullptr;
+    OutputBoxes output_;
     QLineEdit* depp_ = nullptr;
     QLineEdit* depr_ = nullptr;
     BindingSet timingEdits_;

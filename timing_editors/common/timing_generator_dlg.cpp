@@ -1,0 +1,113 @@
+// TimingGeneratorDlg: the base of the Easy Timing Generator dialogs.
+#include "tqx/editors/timing_generator_dlg.h"
+
+#include "tqx/editors/dialog_exchange.h"
+#include "tqx/editors/field_binding.h"
+#include "tqx/editors/text_form.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tqx::editors {
+
+TimingGeneratorDlg::TimingGeneratorDlg(EditorUi& ui, const QString& caption, const QString& title,
+                                       const QStringList& pixelFormats, QWidget* parent)
+    : QDialog(parent), ui_(ui), caption_(caption), width_(new QLineEdit(this)), height_(new QLineEdit(this)),
+      frameRate_(new QLineEdit(this)), vBlank_(new QLineEdit(this)), pixelFormat_(new QComboBox(this)),
+      grid_(new QGridLayout(this)) {
+    setWindowTitle(title);
+    pixelFormat_->addItems(pixelFormats);
+    SetControlId(width_, IDC_WIDTH);
+    SetControlId(height_, IDC_HEIGHT);
+    SetControlId(frameRate_, IDC_FRAME_RATE);
+    SetControlId(vBlank_, IDC_VBLANK);
+    SetControlId(pixelFormat_, IDC_PIXEL_FORMAT);
+}
+
+void TimingGeneratorDlg::SetControlId(QWidget* control, int id) {
+    control->setObjectName(QStringLiteral("ctl%1").arg(id));
+}
+
+void TimingGeneratorDlg::AddResolutionRows() {
+    grid_->addWidget(new QLabel(QStringLiteral("Video Resolution:"), this), row_, 0);
+    grid_->addWidget(width_, row_, 1);
+    grid_->addWidget(new QLabel(QStringLiteral("x"), this), row_, 2);
+    grid_->addWidget(height_, row_, 3);
+    ++row_;
+    tabOrder_.insert(tabOrder_.end(), {width_, height_});
+    AddListRow(QStringLiteral("Pixel Format:"), pixelFormat_);
+}
+
+void TimingGeneratorDlg::AddListRow(const QString& label, QComboBox* list) {
+    grid_->addWidget(new QLabel(label, this), row_, 0);
+    grid_->addWidget(list, row_, 1, 1, 3);
+    ++row_;
+    tabOrder_.push_back(list);
+}
+
+void TimingGeneratorDlg::AddRateRows(const QString& vBlankUnit) {
+    AddUnitRow(QStringLiteral("Frame Rate:"), frameRate_, QStringLiteral("FPS"));
+    AddUnitRow(QStringLiteral("V-Blank:"), vBlank_, vBlankUnit);
+}
+
+void TimingGeneratorDlg::AddUnitRow(const QString& label, QLineEdit* edit, const QString& unit) {
+    grid_->addWidget(new QLabel(label, this), row_, 0);
+    grid_->addWidget(edit, row_, 1);
+    grid_->addWidget(new QLabel(unit, this), row_, 2, 1, 2);
+    ++row_;
+    tabOrder_.push_back(edit);
+}
+
+void TimingGeneratorDlg::AddWideRow(QWidget* control) {
+    grid_->addWidget(control, row_, 0, 1, 4);
+    ++row_;
+    tabOrder_.push_back(control);
+}
+
+void TimingGeneratorDlg::AddButtonRow() {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TimingGeneratorDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddWideRow(buttons);
+    for (size_t i = 1; i < tabOrder_.size(); ++i) {
+        setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
+    }
+}
+
+void TimingGeneratorDlg::LoadControls() {
+    width_->setText(formatDecimal(m_width));
+    height_->setText(formatDecimal(m_height));
+    frameRate_->setText(QString::number(m_frameRate, 'g', 15));
+    vBlank_->setText(formatDecimal(m_vBlank));
+    selectItemByIndex(pixelFormat_, m_pixelFormat);
+}
+
+bool TimingGeneratorDlg::SaveControls() {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t vBlank = 0;
+    double frameRate = 0.0;
+    if (!readIntegerEdit(this, ui_, caption_, width_, width) ||
+        !readIntegerEdit(this, ui_, caption_, height_, height) ||
+        !readRealEdit(this, ui_, caption_, frameRate_, frameRate) ||
+        !readIntegerEdit(this, ui_, caption_, vBlank_, vBlank)) {
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    m_frameRate = frameRate;
+    m_vBlank = vBlank;
+    m_pixelFormat = pixelFormat_->currentIndex();
+    return true;
+}
+
+void TimingGeneratorDlg::accept() {
+    if (SaveControls()) {
+        QDialog::accept();
+    }
+}
+
+} // namespace tqx::editors
