@@ -168,6 +168,11 @@ void runInfo(const std::string& path, const PlayerOptionFlags& flags) {
     list->GetFirstHeader(header);
     const std::vector<FileLine> files = filesOf(*list);
     const int kind = list->GetKind();
+    // The analysis is printed either way, but a file the player cannot show a frame of is a failure.
+    const auto failWithoutFrames = [&] {
+        if (list->GetTotalFrames() == 0)
+            throw CommandError{path + " has no frames"};
+    };
 
     if (flags.json) {
         std::ostringstream o;
@@ -186,6 +191,7 @@ void runInfo(const std::string& path, const PlayerOptionFlags& flags) {
             o << (i ? ", " : "") << "\"" << fields[i].name << "\": " << fields[i].value;
         o << "}}\n";
         std::fputs(o.str().c_str(), stdout);
+        failWithoutFrames();
         return;
     }
     std::printf("path:          %s\n", path.c_str());
@@ -202,6 +208,7 @@ void runInfo(const std::string& path, const PlayerOptionFlags& flags) {
         std::printf("  %-14s %-13s %" PRId64 "\n", f.name, hexBytes(f.raw, f.bytes).c_str(),
                     f.bytes == 4 ? static_cast<int64_t>(static_cast<int32_t>(f.raw)) : f.value);
     }
+    failWithoutFrames();
 }
 
 struct RenderFlags {
