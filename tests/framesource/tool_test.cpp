@@ -125,6 +125,7 @@ TEST_F(ToolTest, OverridesAndFailures) {
          "frame 3 is out of range (0..2)"},
         {"info " + dir.file("missing.avi") + " " + options, "cannot analyse"},
         {"info " + dir.file("clip.mp4") + " " + options, "unsupported file type"},
+        {"info " + dir.file("missing.dat") + " " + options, "cannot analyse"},
         {"info " + dir.file("clip.avi") + " --raw 1,2,3 " + options, "--raw wants"},
         {"info " + dir.file("clip.avi") + " --options " + dir.file("none.ini"), "options file not found"},
         {"render " + dir.file("clip.avi") + " " + options, "give exactly one of"},

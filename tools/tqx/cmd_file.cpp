@@ -78,7 +78,9 @@ std::unique_ptr<CTQXBulkDataList> analyse(const std::string& path, CGenOption& o
     if (!list->Open(path.c_str())) {
         options.SetFileKind(-1);
         const std::string failed = list->GetFailedName();
-        if (tqx::framesource::kindOfOpenedPath(path) == tqx::framesource::kKindUnsupported)
+        // ".dat" is no kind of its own for an opened path, but the frame source reads it as a raw file.
+        if (tqx::framesource::kindOfOpenedPath(path) == tqx::framesource::kKindUnsupported &&
+            tqx::framesource::kindOfNamedFile(path) == tqx::framesource::kKindUnsupported)
             throw CommandError{"unsupported file type: " + path};
         throw CommandError{"cannot analyse " + path +
                            (failed.empty() || failed == path ? "" : ": cannot open " + failed)};
