@@ -70,6 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (names.size() > 4096)
         return 0; // keeps each run short; the 8192 limit has its own test
 
+    // Opening an index enters its folder; libFuzzer resolves a relative corpus folder against the
+    // current directory, so it is restored after every run.
+    static const std::filesystem::path startDir = std::filesystem::current_path();
+    struct RestoreDir {
+        ~RestoreDir() {
+            std::error_code ec;
+            std::filesystem::current_path(startDir, ec);
+        }
+    } restore;
     const std::filesystem::path index = scratch() / "list.frmt";
     write(index, text);
     static tqx::framesource::fuzz::DropSink sink;

@@ -125,6 +125,7 @@ TEST_F(ToolTest, OverridesAndFailures) {
          "frame 3 is out of range (0..2)"},
         {"info " + dir.file("missing.avi") + " " + options, "cannot analyse"},
         {"info " + dir.file("clip.mp4") + " " + options, "unsupported file type"},
+        {"info " + dir.file("missing.dat") + " " + options, "cannot analyse"},
         {"info " + dir.file("clip.avi") + " --raw 1,2,3 " + options, "--raw wants"},
         {"info " + dir.file("clip.avi") + " --options " + dir.file("none.ini"), "options file not found"},
         {"render " + dir.file("clip.avi") + " " + options, "give exactly one of"},
@@ -134,4 +135,61 @@ TEST_F(ToolTest, OverridesAndFailures) {
         EXPECT_NE(run.exitCode, 0) << c.arguments;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
     }
+}
+
+// Damaged files: both commands explain and fail (an exit code, never a signal), also when the
+// analysis itself succeeds with no frames.
+TEST_F(ToolTest, DamagedFilesGiveMessagesAndFail) {
+    const Bytes clip = readBytes(dir.file("clip.avi"));
+    AviSpec mjpg;
+    mjpg.handler = "MJPG";
+    mjpg.frames = {Bytes(16, 1)};
+    Bytes sizeMissing = clip;
+    sizeMissing.insert(sizeMissing.end(), {'0', '0', 'd', 'c'});
+    // The first frame chunk with a size far past the end of the file.
+    Bytes hugeChunk = clip;
+    const std::size_t firstFrame = std::string(clip.begin(), clip.end()).find("00dc");
+    ASSERT_NE(firstFrame, std::string::npos);
+    for (int i = 0; i < 4; ++i)
+        hugeChunk[firstFrame + 4 + static_cast<std::size_t>(i)] = 0xFF;
+
+    writeFile(dir.file("truncated.avi"), Bytes(clip.begin(), clip.begin() + 30));
+    writeFile(dir.file("notriff.avi"), Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'A', 'V', 'I', ' ', 0, 0});
+    writeFile(dir.file("mjpg.avi"), aviFile(mjpg));
+    writeFile(dir.file("size-missing.avi"), sizeMissing);
+    writeFile(dir.file("huge-chunk.avi"), hugeChunk);
+    writeFile(dir.file("zero.frm"), frameFile({Bytes(8, 0)}, 2, 2, 0));
+    writeFile(dir.file("negative.frm"), frameFile({Bytes(8, 0)}, 2, 2, -8));
+    writeFile(dir.file("too-big.frm"), frameFile({Bytes(8, 0)}, 2, 2, 0x7FFFFFFF));
+    writeFile(dir.file("short.frm"), Bytes{1, 2, 3});
+    writeText(dir.file("blank.frmt"), "\r\n\n\r\n");
+
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"truncated.avi", "the file has no frames"},
+        {"notriff.avi", "Read File Header Error"},
+        {"mjpg.avi", "format [MJPG] is not supported!"},
+        {"size-missing.avi", "Error: File pointer (-9)"},
+        {"zero.frm", "The frame data size is 0"},
+        {"negative.frm", "The frame data size is -8"},
+        {"too-big.frm", "does not fit the file"},
+        {"short.frm", "Read File Header Error"},
+        {"blank.frmt", "The frame index names no file"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string command : {"info ", "render "}) {
+            const std::string arguments = command + dir.file(c.file) + " " + options +
+                                          (command == "render " ? " --bgra " + dir.file("out.bgra") : "");
+            const ToolRun run = runTool(arguments);
+            EXPECT_EQ(run.exitCode, 1) << arguments << "\n" << run.out;
+            EXPECT_NE(run.out.find(c.message), std::string::npos) << arguments << "\n" << run.out;
+        }
+    }
+    // A frame chunk whose size runs past the end of the file still gives its frame (what is there).
+    const ToolRun run = runTool("info " + dir.file("huge-chunk.avi") + " --json " + options);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\"totalFrames\": 1"), std::string::npos) << run.out;
 }

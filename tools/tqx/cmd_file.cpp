@@ -78,7 +78,9 @@ std::unique_ptr<CTQXBulkDataList> analyse(const std::string& path, CGenOption& o
     if (!list->Open(path.c_str())) {
         options.SetFileKind(-1);
         const std::string failed = list->GetFailedName();
-        if (tqx::framesource::kindOfOpenedPath(path) == tqx::framesource::kKindUnsupported)
+        // ".dat" is no kind of its own for an opened path, but the frame source reads it as a raw file.
+        if (tqx::framesource::kindOfOpenedPath(path) == tqx::framesource::kKindUnsupported &&
+            tqx::framesource::kindOfNamedFile(path) == tqx::framesource::kKindUnsupported)
             throw CommandError{"unsupported file type: " + path};
         throw CommandError{"cannot analyse " + path +
                            (failed.empty() || failed == path ? "" : ": cannot open " + failed)};
@@ -168,6 +170,11 @@ void runInfo(const std::string& path, const PlayerOptionFlags& flags) {
     list->GetFirstHeader(header);
     const std::vector<FileLine> files = filesOf(*list);
     const int kind = list->GetKind();
+    // The analysis is printed either way, but a file the player cannot show a frame of is a failure.
+    const auto failWithoutFrames = [&] {
+        if (list->GetTotalFrames() == 0)
+            throw CommandError{path + " has no frames"};
+    };
 
     if (flags.json) {
         std::ostringstream o;
@@ -186,6 +193,7 @@ void runInfo(const std::string& path, const PlayerOptionFlags& flags) {
             o << (i ? ", " : "") << "\"" << fields[i].name << "\": " << fields[i].value;
         o << "}}\n";
         std::fputs(o.str().c_str(), stdout);
+        failWithoutFrames();
         return;
     }
     std::printf("path:          %s\n", path.c_str());
@@ -202,6 +210,7 @@ void runInfo(const std::string& path, const PlayerOptionFlags& flags) {
         std::printf("  %-14s %-13s %" PRId64 "\n", f.name, hexBytes(f.raw, f.bytes).c_str(),
                     f.bytes == 4 ? static_cast<int64_t>(static_cast<int32_t>(f.raw)) : f.value);
     }
+    failWithoutFrames();
 }
 
 struct RenderFlags {
