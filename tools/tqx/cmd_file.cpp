@@ -31,14 +31,14 @@ struct PlayerOptionFlags {
 
     void add(CLI::App& cmd) {
         cmd.add_option("--options", optionsFile,
-                       "player options file (default: TQXGenerator.ini in the working directory)");
+                       "Player options file (default: TQXGenerator.ini in the working directory)");
         cmd.add_option("--picture-type", pictureType,
-                       "picture type code (0 YUY2, 1 YVYU, 2 UYVY, 3 VYUY, 4 RGB565, 12 RGB24, 5-16 raw)");
+                       "Picture type code (0 YUY2, 1 YVYU, 2 UYVY, 3 VYUY, 4 RGB565, 12 RGB24, 5-16 raw)");
         cmd.add_option("--memory-assign", memoryAssign,
-                       "memory layout (8 = every sample in its own 16-bit word)");
+                       "Memory layout (8 = every sample in its own 16-bit word)");
         cmd.add_option("--raw", raw,
-                       "raw-file layout WIDTH,HEIGHT,BITS,ENDIAN,OFFSET (ENDIAN 0 big, 1 little)");
-        cmd.add_flag("--json", json, "print JSON");
+                       "Raw-file layout WIDTH,HEIGHT,BITS,ENDIAN,OFFSET (ENDIAN 0 big, 1 little)");
+        cmd.add_flag("--json", json, "Print JSON");
     }
 
     std::unique_ptr<CGenOption> load() const {
@@ -278,24 +278,24 @@ void runRender(const std::string& path, const RenderFlags& r, const PlayerOption
 void addFileCommands(CLI::App& app) {
     {
         auto* cmd =
-            app.add_subcommand("info", "analyse a frame, AVI, raw or frame index file as TQXGenerator does");
+            app.add_subcommand("info", "Analyse a frame, AVI, raw or frame index file as TQXGenerator does");
         auto path = std::make_shared<std::string>();
         auto flags = std::make_shared<PlayerOptionFlags>();
-        cmd->add_option("FILE", *path, "file to analyse")->required();
+        cmd->add_option("FILE", *path, "File to analyse")->required();
         flags->add(*cmd);
         cmd->callback([path, flags] { runInfo(*path, *flags); });
     }
     {
         auto* cmd =
-            app.add_subcommand("render", "convert one frame with the display conversion and write it");
+            app.add_subcommand("render", "Convert one frame with the display conversion and write it");
         auto path = std::make_shared<std::string>();
         auto flags = std::make_shared<PlayerOptionFlags>();
         auto render = std::make_shared<RenderFlags>();
-        cmd->add_option("FILE", *path, "file to read")->required();
-        cmd->add_option("--frame", render->frame, "frame index (default 0)");
-        auto* png = cmd->add_option("--png", render->png, "write the picture as PNG");
+        cmd->add_option("FILE", *path, "File to read")->required();
+        cmd->add_option("--frame", render->frame, "Frame index (default 0)");
+        auto* png = cmd->add_option("--png", render->png, "Write the picture as PNG");
         auto* bgra =
-            cmd->add_option("--bgra", render->bgra, "write the display buffer (4 bytes a pixel: B, G, R, 0)");
+            cmd->add_option("--bgra", render->bgra, "Write the display buffer (4 bytes a pixel: B, G, R, 0)");
         png->excludes(bgra);
         flags->add(*cmd);
         cmd->callback([path, flags, render] { runRender(*path, *render, *flags); });
