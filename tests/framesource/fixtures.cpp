@@ -99,22 +99,22 @@ Bytes list(const char* type, const Bytes& content) {
 
 } // namespace
 
-Bytes aviFile(const AviSpec& spec) {
+Bytes aviFile(const AviSpec& avi) {
     Bytes avih(56, 0);
-    writeU32le(avih.data() + 16, static_cast<uint32_t>(spec.frames.size()));
+    writeU32le(avih.data() + 16, static_cast<uint32_t>(avi.frames.size()));
     writeU32le(avih.data() + 24, 1);
-    writeU32le(avih.data() + 32, spec.width);
-    writeU32le(avih.data() + 36, spec.height);
+    writeU32le(avih.data() + 32, avi.width);
+    writeU32le(avih.data() + 36, avi.height);
     Bytes strh(56, 0);
     std::memcpy(strh.data(), "vids", 4);
-    std::memcpy(strh.data() + 4, spec.handler.data(), 4);
+    std::memcpy(strh.data() + 4, avi.handler.data(), 4);
     Bytes strf(40, 0);
     writeU32le(strf.data(), 40);
-    writeU32le(strf.data() + 4, spec.width);
-    writeU32le(strf.data() + 8, spec.height);
+    writeU32le(strf.data() + 4, avi.width);
+    writeU32le(strf.data() + 8, avi.height);
     writeU16le(strf.data() + 12, 1);
     writeU16le(strf.data() + 14, 16);
-    writeU32le(strf.data() + 16, spec.compression);
+    writeU32le(strf.data() + 16, avi.compression);
 
     Bytes strl = chunk("strh", strh);
     Bytes sf = chunk("strf", strf);
@@ -122,7 +122,7 @@ Bytes aviFile(const AviSpec& spec) {
     Bytes hdrl = chunk("avih", avih);
     Bytes strlList = list("strl", strl);
     hdrl.insert(hdrl.end(), strlList.begin(), strlList.end());
-    if (spec.withOdmlHeader) {
+    if (avi.withOdmlHeader) {
         Bytes odml = list("odml", chunk("dmlh", Bytes(248, 0)));
         hdrl.insert(hdrl.end(), odml.begin(), odml.end());
     }
@@ -130,7 +130,7 @@ Bytes aviFile(const AviSpec& spec) {
     Bytes movi;
     Bytes idx1;
     uint32_t offset = 4;
-    for (const Bytes& frame : spec.frames) {
+    for (const Bytes& frame : avi.frames) {
         Bytes c = chunk("00dc", frame);
         putId(idx1, "00dc");
         put32(idx1, 0x10);
@@ -144,13 +144,13 @@ Bytes aviFile(const AviSpec& spec) {
     putId(body, "AVI ");
     Bytes h = list("hdrl", hdrl);
     body.insert(body.end(), h.begin(), h.end());
-    if (spec.junkBeforeMovi) {
+    if (avi.junkBeforeMovi) {
         Bytes junk = chunk("JUNK", Bytes(12, 0));
         body.insert(body.end(), junk.begin(), junk.end());
     }
     Bytes m = list("movi", movi);
     body.insert(body.end(), m.begin(), m.end());
-    if (spec.withIdx1) {
+    if (avi.withIdx1) {
         Bytes i = chunk("idx1", idx1);
         body.insert(body.end(), i.begin(), i.end());
     }

@@ -66,7 +66,7 @@ struct AviSpec {
     bool withOdmlHeader = false; // "LIST odml" with a "dmlh" inside the header list
     bool junkBeforeMovi = true;
 };
-Bytes aviFile(const AviSpec& spec);
+Bytes aviFile(const AviSpec& avi);
 uint32_t fourccOf(const char* four);
 
 } // namespace tqx::framesource::test

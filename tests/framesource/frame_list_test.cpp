@@ -26,9 +26,9 @@ void writeFrameFile(const std::string& path, int file, int count, std::size_t si
 }
 
 void writeAvi(const std::string& path, int file, int count) {
-    AviSpec spec;
-    spec.frames = taggedFrames(file, count, 16);
-    writeFile(path, aviFile(spec));
+    AviSpec avi;
+    avi.frames = taggedFrames(file, count, 16);
+    writeFile(path, aviFile(avi));
 }
 
 int currentTag(CTQXBulkData& source) {

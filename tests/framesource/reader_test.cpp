@@ -141,11 +141,11 @@ TEST(AviFile, HandlersDecideFormatAndFrameSize) {
     for (const Case& c : cases) {
         TempDir dir;
         RecordingSink sink;
-        AviSpec spec;
-        spec.handler = std::string(c.handler, 4);
-        spec.compression = c.compression;
-        spec.frames = {filled(static_cast<std::size_t>(c.frameDataSize), 1)};
-        writeFile(dir.file("a.avi"), aviFile(spec));
+        AviSpec avi;
+        avi.handler = std::string(c.handler, 4);
+        avi.compression = c.compression;
+        avi.frames = {filled(static_cast<std::size_t>(c.frameDataSize), 1)};
+        writeFile(dir.file("a.avi"), aviFile(avi));
         Attached a(dir.file("a.avi"), 3, sink);
         EXPECT_EQ(a.result, 1) << c.handler;
         EXPECT_EQ(a.reader.Header().ImageFormat, c.imageFormat) << c.handler;
@@ -169,11 +169,11 @@ TEST(AviFile, StrfDecidesWhenTheHandlerIsEmpty) {
     for (const Case& c : cases) {
         TempDir dir;
         RecordingSink sink;
-        AviSpec spec;
-        spec.handler = std::string(c.handler, 4);
-        spec.compression = fourccOf(c.compression);
-        spec.frames = {filled(24, 1)};
-        writeFile(dir.file("a.avi"), aviFile(spec));
+        AviSpec avi;
+        avi.handler = std::string(c.handler, 4);
+        avi.compression = fourccOf(c.compression);
+        avi.frames = {filled(24, 1)};
+        writeFile(dir.file("a.avi"), aviFile(avi));
         Attached a(dir.file("a.avi"), 3, sink);
         EXPECT_EQ(a.reader.Header().ImageFormat, c.imageFormat) << c.compression;
         EXPECT_EQ(a.reader.Header().FrameDataSize, c.size) << c.compression;
@@ -183,12 +183,12 @@ TEST(AviFile, StrfDecidesWhenTheHandlerIsEmpty) {
 TEST(AviFile, SizeZeroChunkRepeatsThePreviousFrame) {
     TempDir dir;
     RecordingSink sink;
-    AviSpec spec;
-    spec.width = 25;
-    spec.height = 20; // 25 x 20 x 2 = 1000
-    spec.frames = {filled(1000, 0x11), {}, filled(1000, 0x33)};
-    spec.withOdmlHeader = true;
-    writeFile(dir.file("a.avi"), aviFile(spec));
+    AviSpec avi;
+    avi.width = 25;
+    avi.height = 20; // 25 x 20 x 2 = 1000
+    avi.frames = {filled(1000, 0x11), {}, filled(1000, 0x33)};
+    avi.withOdmlHeader = true;
+    writeFile(dir.file("a.avi"), aviFile(avi));
     Attached a(dir.file("a.avi"), 3, sink);
     ASSERT_EQ(a.result, 1);
     const auto& table = a.reader.GetAviFrameTable();
@@ -207,9 +207,9 @@ TEST(AviFile, SizeZeroChunkRepeatsThePreviousFrame) {
 
 TEST(AviFile, FirstFrameOfSizeZeroKeepsItsOwnPosition) {
     const Bytes bytes = [] {
-        AviSpec spec;
-        spec.frames = {{}, filled(16, 7)};
-        return aviFile(spec);
+        AviSpec avi;
+        avi.frames = {{}, filled(16, 7)};
+        return aviFile(avi);
     }();
     MemoryByteSource source(bytes);
     const AviHeaderResult header = parseAviHeader(source);
@@ -223,10 +223,10 @@ TEST(AviFile, FirstFrameOfSizeZeroKeepsItsOwnPosition) {
 TEST(AviFile, HandlerWithALeadingZeroByteIsReportedToo) {
     TempDir dir;
     RecordingSink sink;
-    AviSpec spec;
-    spec.handler = std::string("\0JPG", 4);
-    spec.frames = {filled(16, 1)};
-    writeFile(dir.file("a.avi"), aviFile(spec));
+    AviSpec avi;
+    avi.handler = std::string("\0JPG", 4);
+    avi.frames = {filled(16, 1)};
+    writeFile(dir.file("a.avi"), aviFile(avi));
     Attached a(dir.file("a.avi"), 3, sink);
     EXPECT_EQ(a.reader.GetFrameCount(), 0);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"format [] is not supported!"});
@@ -235,10 +235,10 @@ TEST(AviFile, HandlerWithALeadingZeroByteIsReportedToo) {
 TEST(AviFile, UnsupportedHandlerHasNoFrames) {
     TempDir dir;
     RecordingSink sink;
-    AviSpec spec;
-    spec.handler = "MJPG";
-    spec.frames = {filled(16, 1), filled(16, 2)};
-    writeFile(dir.file("a.avi"), aviFile(spec));
+    AviSpec avi;
+    avi.handler = "MJPG";
+    avi.frames = {filled(16, 1), filled(16, 2)};
+    writeFile(dir.file("a.avi"), aviFile(avi));
     Attached a(dir.file("a.avi"), 3, sink);
     EXPECT_EQ(a.result, 0);
     EXPECT_EQ(a.reader.GetFrameCount(), 0);
@@ -331,10 +331,10 @@ TEST(AviFile, DamagedFilesGiveMessagesNotFrames) {
 TEST(AviFile, TruncatedLastFrameIsCountedAndReadShort) {
     TempDir dir;
     RecordingSink sink;
-    AviSpec spec;
-    spec.frames = {filled(16, 1), filled(16, 2)};
-    spec.withIdx1 = false;
-    Bytes bytes = aviFile(spec);
+    AviSpec avi;
+    avi.frames = {filled(16, 1), filled(16, 2)};
+    avi.withIdx1 = false;
+    Bytes bytes = aviFile(avi);
     bytes.resize(bytes.size() - 10);
     writeFile(dir.file("a.avi"), bytes);
     Attached a(dir.file("a.avi"), 3, sink);
@@ -346,10 +346,10 @@ TEST(AviFile, TruncatedLastFrameIsCountedAndReadShort) {
 }
 
 TEST(AviFile, TableNeverExceedsItsCapacity) {
-    AviSpec spec;
+    AviSpec avi;
     for (int i = 0; i < 10; ++i)
-        spec.frames.push_back(filled(16, static_cast<unsigned char>(i)));
-    const Bytes bytes = aviFile(spec);
+        avi.frames.push_back(filled(16, static_cast<unsigned char>(i)));
+    const Bytes bytes = aviFile(avi);
     MemoryByteSource source(bytes);
     const AviHeaderResult header = parseAviHeader(source);
     EXPECT_EQ(countAviFrameChunks(source, header.movieStart), 10);
@@ -363,11 +363,11 @@ TEST(AviFile, TableNeverExceedsItsCapacity) {
 TEST(AviFile, OpenDmlPartBeyondFourGiB) {
     TempDir dir;
     RecordingSink sink;
-    AviSpec spec;
-    spec.frames = {filled(16, 0x10), filled(16, 0x11)};
-    spec.withOdmlHeader = true;
-    spec.withIdx1 = false;
-    Bytes first = aviFile(spec);
+    AviSpec avi;
+    avi.frames = {filled(16, 0x10), filled(16, 0x11)};
+    avi.withOdmlHeader = true;
+    avi.withIdx1 = false;
+    Bytes first = aviFile(avi);
     const uint64_t junkSize = 0xFFFFFF00u;
     auto put32 = [](Bytes& b, uint32_t v) {
         unsigned char w[4];
@@ -465,8 +465,8 @@ TEST(FrameFile, FrameLargerThanTheFileButHeaderFitsHasNoFrames) {
 TEST(AviFile, WithoutFrameChunksHasNoFrames) {
     TempDir dir;
     RecordingSink sink;
-    AviSpec spec; // a header, an empty "movi" list
-    writeFile(dir.file("a.avi"), aviFile(spec));
+    AviSpec avi; // a header, an empty "movi" list
+    writeFile(dir.file("a.avi"), aviFile(avi));
     Attached a(dir.file("a.avi"), 3, sink);
     EXPECT_EQ(a.result, 1);
     EXPECT_EQ(a.reader.GetFrameCount(), 0);

@@ -46,16 +46,16 @@ Bytes readBytes(const std::string& path) {
 class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AviSpec spec;
-        spec.width = 4;
-        spec.height = 2;
+        AviSpec avi;
+        avi.width = 4;
+        avi.height = 2;
         for (unsigned char v : {0x10, 0x80, 0xF0}) {
             Bytes frame;
             for (int i = 0; i < 4; ++i)
                 frame.insert(frame.end(), {v, 90, static_cast<unsigned char>(v + 5), 240});
-            spec.frames.push_back(frame);
+            avi.frames.push_back(frame);
         }
-        writeFile(dir.file("clip.avi"), aviFile(spec));
+        writeFile(dir.file("clip.avi"), aviFile(avi));
         writeText(dir.file("TQXGenerator.ini"), "[TQXGenerator]\nPictureType=0\n");
         options = "--options " + dir.file("TQXGenerator.ini");
     }
