@@ -7,7 +7,8 @@
 namespace tqx::board {
 
 namespace {
-std::atomic<double> g_waitScale{1.0};
+// One factor for the whole process (tests shorten the board's waits with it).
+std::atomic<double> g_waitScale{1.0}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 }
 
 void boardSleep(std::chrono::milliseconds duration) {

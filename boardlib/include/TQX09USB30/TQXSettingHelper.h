@@ -9,9 +9,9 @@ class TQX_API CTQXSettingHelper {
 public:
     CTQXSettingHelper() = default;
     CTQXSettingHelper(const CTQXSettingHelper&) = default;
-    CTQXSettingHelper(CTQXSettingHelper&&) = default;
-    CTQXSettingHelper& operator=(const CTQXSettingHelper&) { return *this; }
-    CTQXSettingHelper& operator=(CTQXSettingHelper&&) { return *this; }
+    CTQXSettingHelper(CTQXSettingHelper&&) noexcept = default;
+    CTQXSettingHelper& operator=(const CTQXSettingHelper&) = default;
+    CTQXSettingHelper& operator=(CTQXSettingHelper&&) noexcept = default;
 
     // Clears the record (StructSize = 4416) and the register-value block.
     virtual void Initialize() = 0;
