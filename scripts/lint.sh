@@ -43,7 +43,10 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The build's flags are GCC's; clang does not know some of its warning options.
 "$runner" -p "$build" -j "$jobs" -quiet -clang-tidy-binary "$(command -v "$tidy")" \
-  -extra-arg=-Wno-unknown-warning-option "^$rootPattern/(platform|boardlib|boardsim)/" >"$log" 2>&1 || status=1
+  -extra-arg=-Wno-unknown-warning-option "^$rootPattern/(platform|boardlib|boardsim)/" >"$log" 2>&1 || {
+  tail -n 20 "$log" >&2
+  status=1
+}
 sed -i 's/\x1b\[[0-9;]*m//g' "$log" # clang-tidy colours its output
 if grep -E '(warning|error):' "$log" >/dev/null; then
   grep -E -A3 '(warning|error):' "$log" >&2
