@@ -67,7 +67,8 @@ uint32_t programMipiLink(const sTQXSettingInfo2& info, int kind, int32_t picture
     modifyRegUnchecked(reg::kMipiClockMode, [&](uint32_t v) {
         return (v & ~0x10u) | ((static_cast<uint32_t>(info.MIPIContinuousClock) & 1u) << 4);
     });
-    if (const uint32_t r = writeReg(reg::kMipiLaneCount, (static_cast<uint32_t>(info.MIPILaneCount) + 1u) & 3u);
+    if (const uint32_t r =
+            writeReg(reg::kMipiLaneCount, (static_cast<uint32_t>(info.MIPILaneCount) + 1u) & 3u);
         r != kTQXSuccess)
         return r;
 

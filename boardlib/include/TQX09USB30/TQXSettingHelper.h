@@ -27,7 +27,8 @@ public:
     // -1 if the file cannot be opened (record untouched), else 0.
     virtual int LoadFile(const char* path, const char* clockTablePath, int boardType) = 0;
     // Looks up the pixel-clock (and, for kinds other than 3, transmit-clock) register values. Always 0.
-    virtual int LookupRegValues(const char* clockTablePath, int boardType, int* pclkValues, int* txValues) = 0;
+    virtual int LookupRegValues(const char* clockTablePath, int boardType, int* pclkValues,
+                                int* txValues) = 0;
     // The own record; valid until Release().
     virtual sTQXSettingInfo2* GetSettingInfo() = 0;
     // The own register-value block: 8 pixel-clock then 8 transmit-clock ints.
