@@ -4,6 +4,8 @@
 #include "TQX09USB30/TQXSettingHelper.h"
 
 // One timing record and one register-value block. Not safe for use from two threads at once.
+// The destructor is private on purpose: only Release() destroys the object.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor)
 class CTQXSettingHelper_Impl final : public CTQXSettingHelper {
 public:
     CTQXSettingHelper_Impl();

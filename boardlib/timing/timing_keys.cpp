@@ -15,6 +15,8 @@ namespace {
 
 using Kind = TimingKey::Kind;
 
+// Macros because offsetof needs the field's name.
+// NOLINTBEGIN(cppcoreguidelines-macro-usage)
 #define TQX_INT_KEY(name, field, def)                                                                        \
     TimingKey {                                                                                              \
         name, Kind::Int, offsetof(sTQXSettingInfo2, field), def                                              \
@@ -23,6 +25,7 @@ using Kind = TimingKey::Kind;
     TimingKey {                                                                                              \
         name, Kind::Real, offsetof(sTQXSettingInfo2, field), def                                             \
     }
+// NOLINTEND(cppcoreguidelines-macro-usage)
 
 // Element i of PllParam1 (set 1) or PllParam2 (set 2).
 constexpr TimingKey pllKey(std::string_view name, int set, int i) {

@@ -19,7 +19,7 @@ public:
     explicit AnswerQueue(std::size_t maxPacketSize) : maxPacket_(maxPacketSize) {}
 
     void push(std::vector<uint8_t> bytes);
-    bool empty() const { return items_.empty(); }
+    [[nodiscard]] bool empty() const { return items_.empty(); }
     // Precondition: !empty(). Returns the bytes delivered.
     std::size_t read(std::span<uint8_t> out);
     // Drops a zero-length packet left at the head (the host has moved on to a new request).

@@ -167,7 +167,7 @@ struct SimulatedBoard::Impl {
             uint8_t w[4];
             putU32(w, v);
             const uint32_t n = std::min<uint32_t>(4, bytes - 4 * i);
-            std::copy_n(w, n, a.begin() + static_cast<std::ptrdiff_t>(kHeaderBytes + 4 * i));
+            std::copy_n(w, n, a.begin() + static_cast<std::ptrdiff_t>(kHeaderBytes + std::size_t{4} * i));
         }
         answerRegisterChannel(std::move(a), true);
         lastReadAddress = address;
@@ -456,13 +456,13 @@ std::array<uint8_t, 1024> SimulatedBoard::pipeList(std::size_t& bytes) const {
     static constexpr uint8_t kHmb[] = {0x04, 0x84};
     const std::span<const uint8_t> endpoints =
         impl_->config.identity.hmb ? std::span<const uint8_t>(kHmb) : std::span<const uint8_t>(kAll);
-    const uint32_t count = static_cast<uint32_t>(endpoints.size());
+    const auto count = static_cast<uint32_t>(endpoints.size());
     bytes = 0x18 + 24 * count;
     wire::putU16(r.data(), static_cast<uint16_t>(bytes)); // record length
     r[4] = 0xFF;                                          // vendor-specific interface class
     putU32(r.data() + 0x10, count);
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t* e = r.data() + 0x18 + 24 * i;
+        uint8_t* e = r.data() + 0x18 + std::size_t{24} * i;
         wire::putU16(e, kMaxPacketSize);
         e[2] = endpoints[i];
         putU32(e + 4, 2); // bulk

@@ -17,11 +17,11 @@ public:
 
     explicit FrameMemory(unsigned sizeMiB);
 
-    uint32_t sizeBytes() const { return static_cast<uint32_t>(pages_.size()) * kPageBytes; }
+    [[nodiscard]] uint32_t sizeBytes() const { return static_cast<uint32_t>(pages_.size()) * kPageBytes; }
     void write(uint32_t address, std::span<const uint8_t> bytes);
     void read(uint32_t address, std::span<uint8_t> out) const;
     // CRC-32 (zlib polynomial) of length bytes from address.
-    uint32_t crc32(uint32_t address, uint32_t length) const;
+    [[nodiscard]] uint32_t crc32(uint32_t address, uint32_t length) const;
 
 private:
     std::vector<std::unique_ptr<uint8_t[]>> pages_;

@@ -18,10 +18,10 @@ class I2cDevice {
 public:
     explicit I2cDevice(int registerBytes);
 
-    int registerBytes() const { return registerBytes_; }
+    [[nodiscard]] int registerBytes() const { return registerBytes_; }
     void write(std::span<const uint8_t> bytes); // register number, then data
     void read(std::span<uint8_t> out);          // from the pointer
-    std::vector<uint8_t> peek(uint32_t reg, std::size_t n) const;
+    [[nodiscard]] std::vector<uint8_t> peek(uint32_t reg, std::size_t n) const;
 
 private:
     int registerBytes_;

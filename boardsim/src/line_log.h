@@ -17,8 +17,8 @@ public:
     LineLog(const LineLog&) = delete;
     LineLog& operator=(const LineLog&) = delete;
 
-    std::error_code open(const std::string& path); // truncates
-    bool isOpen() const { return file_ != nullptr; }
+    [[nodiscard]] std::error_code open(const std::string& path); // truncates
+    [[nodiscard]] bool isOpen() const { return file_ != nullptr; }
 
     // "R 0x08000000 0x00000008"
     void access(char kind, uint32_t address, uint32_t value);

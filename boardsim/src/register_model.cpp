@@ -151,9 +151,9 @@ void RegisterModel::writeClockRegister(uint32_t address, uint32_t value) {
     // a write with bit 4 set and bit 0 clear starts it, and it locks after kLockDelay.
     auto control = [&](Synthesiser& s, double mhz) {
         s.control = value;
-        if (value & 1) {
+        if ((value & 1) != 0) {
             s.running = false;
-        } else if (value & 0x10) {
+        } else if ((value & 0x10) != 0) {
             startSynthesiser(s, mhz);
         }
     };
@@ -348,7 +348,7 @@ bool RegisterModel::outputOneFrame() {
         return false;
     }
     const uint32_t block = sequence_[position_];
-    if (!loop_ && pending_.count(block) == 0) {
+    if (!loop_ && !pending_.contains(block)) {
         // Nothing new to play here: wait a moment for the host's data, then end the pass.
         // The wait is counted from the moment the frame was due (real time).
         if (!waiting_) {

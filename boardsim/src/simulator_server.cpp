@@ -98,7 +98,7 @@ SimulatorServer::~SimulatorServer() {
 std::error_code SimulatorServer::start(const std::filesystem::path& socketPath, BoardConfig config) {
     if (board_)
         return std::make_error_code(std::errc::operation_in_progress);
-    sockaddr_un addr;
+    sockaddr_un addr{};
     if (!fillAddress(socketPath, addr))
         return std::make_error_code(std::errc::filename_too_long);
 
@@ -107,7 +107,7 @@ std::error_code SimulatorServer::start(const std::filesystem::path& socketPath, 
     if (!board)
         return ec;
 
-    struct stat st;
+    struct stat st {};
     if (::lstat(addr.sun_path, &st) == 0) {
         if (!S_ISSOCK(st.st_mode))
             return std::make_error_code(std::errc::file_exists);

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,7 @@ std::string joined(const std::vector<std::string>& v) {
     return s;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     using namespace tqx::boardsim;
     CLI::App app{"Board simulator: serves one simulated TQX board on a local socket "
                  "(set TQX_BOARD_SIM to the socket path to use it)."};
@@ -110,7 +109,7 @@ int main(int argc, char** argv) {
     std::printf("tqx-boardsim: simulated %s listening on %s\n", description.c_str(), socketPath.c_str());
     std::fflush(stdout);
 
-    const timespec poll{0, 100 * 1000 * 1000};
+    const timespec poll{0, 100'000'000}; // 100 ms
     for (;;) {
         const int sig = sigtimedwait(&signals, nullptr, &poll);
         if (sig == SIGINT || sig == SIGTERM) {
@@ -123,5 +122,17 @@ int main(int argc, char** argv) {
             std::printf("tqx-boardsim: board disconnected (fault injection)\n");
             return 0;
         }
+    }
+}
+
+} // namespace
+
+// Failures such as a thread that cannot be started end the program with a message, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tqx-boardsim: %s\n", e.what());
+        return 1;
     }
 }

@@ -201,7 +201,7 @@ std::error_code writeFileAtomically(const std::filesystem::path& file, std::stri
 
 std::size_t allocationGranularity() {
     const long page = ::sysconf(_SC_PAGESIZE);
-    return std::max<std::size_t>(page > 0 ? static_cast<std::size_t>(page) : 4096, 64 * 1024);
+    return std::max<std::size_t>(page > 0 ? static_cast<std::size_t>(page) : 4096, std::size_t{64} * 1024);
 }
 
 } // namespace tqx::platform

@@ -2,11 +2,13 @@
 #include "tqx/platform/process.h"
 
 #include <cerrno>
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): the POSIX signal-set functions
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+// POSIX leaves the declaration to the program.
+// NOLINTNEXTLINE(readability-redundant-declaration,cppcoreguidelines-avoid-non-const-global-variables)
 extern char** environ;
 
 namespace tqx::platform {
@@ -29,9 +31,12 @@ int runAndWait(const std::filesystem::path& program, const std::vector<std::stri
     const std::string programText = program.string();
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
+    // posix_spawn takes char* const[] for C's sake; it does not write to the strings.
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-const-cast)
     argv.push_back(const_cast<char*>(programText.c_str()));
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
+    // NOLINTEND(cppcoreguidelines-pro-type-const-cast)
     argv.push_back(nullptr);
 
     // The child starts with default signal handling and an empty signal mask, whatever this process uses.

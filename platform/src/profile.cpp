@@ -13,7 +13,7 @@ namespace tqx::platform {
 namespace {
 
 // Profile files are small; anything larger is not one and is treated as unreadable.
-constexpr int64_t kMaxProfileSize = 64 * 1024 * 1024;
+constexpr int64_t kMaxProfileSize = int64_t{64} * 1024 * 1024;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool isBlank(char c) {
@@ -131,7 +131,7 @@ Profile Profile::load(const std::filesystem::path& file, std::error_code& ec) {
     }
     std::string text;
     // Read to the end rather than trusting size(): the file may grow or shrink meanwhile.
-    std::string chunk(64 * 1024, '\0');
+    std::string chunk(std::size_t{64} * 1024, '\0');
     for (;;) {
         const int64_t n = reader.read(std::as_writable_bytes(std::span(chunk)), ec);
         if (n < 0)

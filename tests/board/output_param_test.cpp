@@ -235,17 +235,24 @@ TEST_F(SetOutputParam, MipiAndDsiLinkSequences) {
     };
     auto w = writeLine;
     const std::vector<Case> cases{
-        {"UO06", 1, {w(0x10000060, 0x103224), w(0xB8000058, 0), r(0xB8000068, 0), w(0xB8000068, 1),
-                     w(0xB8000054, 0), w(0xB800005C, 0), w(0xB80000C0, 0x3F4C1), r(0x10000060, 0x103224)}},
-        {"EO01", 3, {w(0x10000060, 0x10322C), w(0xB8000058, 0), w(0xB8000054, 0xFFF000), w(0xB800005C, 0x400FF),
-                     r(0xB8000068, 0), w(0xB8000068, 1), w(0xB80000C0, 0x127088), w(0xB80000C4, 0x238000),
-                     w(0xB80000C8, 0x33F235), w(0xB80000CC, 0x3F446), r(0x10000060, 0x10322C)}},
-        {"UO06", 8, {w(0x10000060, 0x10322A), w(0xB8000058, 0), w(0xB8000054, 0), w(0xB800005C, 0),
-                     r(0xB8000068, 0), w(0xB8000068, 0), w(0xB80000C0, 0x3FC1), w(0xB80000C4, 0x3C400),
-                     r(0x10000060, 0x10322A)}},
+        {"UO06",
+         1,
+         {w(0x10000060, 0x103224), w(0xB8000058, 0), r(0xB8000068, 0), w(0xB8000068, 1), w(0xB8000054, 0),
+          w(0xB800005C, 0), w(0xB80000C0, 0x3F4C1), r(0x10000060, 0x103224)}},
+        {"EO01",
+         3,
+         {w(0x10000060, 0x10322C), w(0xB8000058, 0), w(0xB8000054, 0xFFF000), w(0xB800005C, 0x400FF),
+          r(0xB8000068, 0), w(0xB8000068, 1), w(0xB80000C0, 0x127088), w(0xB80000C4, 0x238000),
+          w(0xB80000C8, 0x33F235), w(0xB80000CC, 0x3F446), r(0x10000060, 0x10322C)}},
+        {"UO06",
+         8,
+         {w(0x10000060, 0x10322A), w(0xB8000058, 0), w(0xB8000054, 0), w(0xB800005C, 0), r(0xB8000068, 0),
+          w(0xB8000068, 0), w(0xB80000C0, 0x3FC1), w(0xB80000C4, 0x3C400), r(0x10000060, 0x10322A)}},
         // A raw data type (bit 8) takes the path of the unknown formats.
-        {"EO01", 0x125, {w(0x10000060, 0x103225), w(0xB8000058, 0), r(0xB8000068, 0), w(0xB8000068, 0),
-                         w(0xB8000054, 0), w(0xB800005C, 0), w(0xB80000C0, 0x3F4C1), r(0x10000060, 0x103225)}},
+        {"EO01",
+         0x125,
+         {w(0x10000060, 0x103225), w(0xB8000058, 0), r(0xB8000068, 0), w(0xB8000068, 0), w(0xB8000054, 0),
+          w(0xB800005C, 0), w(0xB80000C0, 0x3F4C1), r(0x10000060, 0x103225)}},
         // DSI: RGB888 is data type 0x3E and sets bit 0 of 0xB8000068; the D-PHY tables follow.
         {"UP06", 1, {r(0xB8000068, 0), w(0x10000060, 0x10323E), w(0xB8000068, 1), w(0x10000074, 1)}},
         {"EP01", 2, {r(0xB8000068, 0), w(0x10000060, 0x10322C), w(0xB8000068, 0), w(0x10000074, 1)}},
@@ -261,8 +268,8 @@ TEST_F(SetOutputParam, MipiAndDsiLinkSequences) {
         info.MIPIDSIVideoMode = 1;
         info.MIPIDataRate = 800.0;
         ASSERT_EQ(program(info, 4, 0), kTQXSuccess) << c.id;
-        std::vector<std::string> expected{w(0xB800000C, 0),         r(0x1000006C, 0), w(0x1000006C, 0x10),
-                                          w(0x10000064, 0),         r(0x10000068, 0), r(0x10000000, 0),
+        std::vector<std::string> expected{w(0xB800000C, 0),        r(0x1000006C, 0), w(0x1000006C, 0x10),
+                                          w(0x10000064, 0),        r(0x10000068, 0), r(0x10000000, 0),
                                           w(0x10000068, 0x032100), w(0x10000000, 1), w(0x10000000, 0)};
         expected.insert(expected.end(), c.formatSteps.begin(), c.formatSteps.end());
         const auto& trace = board_().trace;

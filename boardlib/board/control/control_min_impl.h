@@ -47,7 +47,7 @@ public:
     uint32_t GetFrameCapacity(uint32_t frameBytes) override;
 
 private:
-    bool hasBoard() const { return openId_ != kNoBoard; }
+    [[nodiscard]] bool hasBoard() const { return openId_ != kNoBoard; }
     // Waits until 0x70000208 differs from its first reading (up to 1000 reads): 1, or 0xF1000F01.
     uint32_t waitForBoard();
     // Writes play-order entries from 0x70000400 for frames starting at first, wrapping at last.

@@ -46,10 +46,11 @@ uint32_t loadSyncCodes(const sTQXSettingInfo2& info, int kind) {
 
 uint32_t writeDphyTables(double dataRate) {
     const DphyTables tables = computeDphyTables(dataRate);
+    // Like the rest of the link setup, only the result of the last write (a clock-lane entry) counts.
     uint32_t last = kTQXSuccess;
     for (uint32_t i = 0; i < 8; ++i) {
         for (uint32_t group = 0; group < 4; ++group)
-            last = writeReg(reg::kDphyDataLaneTables + 0x40 * group + 4 * i, tables.dataLane[i]);
+            writeReg(reg::kDphyDataLaneTables + 0x40 * group + 4 * i, tables.dataLane[i]);
         last = writeReg(reg::kDphyClockLaneTable + 4 * i, tables.clockLane[i]);
     }
     return last;
@@ -66,7 +67,8 @@ uint32_t programMipiLink(const sTQXSettingInfo2& info, int kind, int32_t picture
     modifyRegUnchecked(reg::kMipiClockMode, [&](uint32_t v) {
         return (v & ~0x10u) | ((static_cast<uint32_t>(info.MIPIContinuousClock) & 1u) << 4);
     });
-    if (const uint32_t r = writeReg(reg::kMipiLaneCount, (static_cast<uint32_t>(info.MIPILaneCount) + 1u) & 3u);
+    if (const uint32_t r =
+            writeReg(reg::kMipiLaneCount, (static_cast<uint32_t>(info.MIPILaneCount) + 1u) & 3u);
         r != kTQXSuccess)
         return r;
 

@@ -7,8 +7,9 @@
 namespace tqx::board {
 
 namespace {
-std::atomic<double> g_waitScale{1.0};
-}
+// One factor for the whole process (tests shorten the board's waits with it).
+std::atomic<double> g_waitScale{1.0}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+} // namespace
 
 void boardSleep(std::chrono::milliseconds duration) {
     const auto scaled = std::chrono::duration<double, std::milli>(

@@ -194,6 +194,8 @@ uint32_t TQXUSB30_GetFWVer(uint32_t, uint32_t* version) {
     return kTQXSuccess;
 }
 
+// The exported signature stands although nothing is written through the pointers.
+// NOLINTNEXTLINE(readability-non-const-parameter)
 uint32_t TQXUSB30_GetOutputStatus(uint32_t, uint32_t* status1, uint32_t* status2) {
     if (!isOpen())
         return kTQXUnopened;

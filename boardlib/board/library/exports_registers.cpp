@@ -75,6 +75,8 @@ uint32_t TQXUSB30_ReadMem(uint32_t, uint32_t address, uint32_t count, uint32_t* 
     });
 }
 
+// The exported signature stands although nothing is written through the pointer.
+// NOLINTNEXTLINE(readability-non-const-parameter)
 uint32_t TQXUSB30_GpioAcc(uint32_t, uint32_t port, uint32_t pin, uint32_t* value) {
     if (port >= 2 || pin >= 6 || value == nullptr)
         return kTQXParameterIncorrect;

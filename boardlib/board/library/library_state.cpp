@@ -111,9 +111,8 @@ uint32_t LibraryState::open(uint32_t deviceId, ChannelLayout layout) {
     uint32_t result = kTQXSuccess;
     {
         std::lock_guard io(ioLock_);
-        if (!transport_->openDevice(static_cast<int>(deviceId & 0xFFFF)))
-            result = kTQXNoDevice;
-        else if (findChannels(layout) != kTQXSuccess)
+        if (!transport_->openDevice(static_cast<int>(deviceId & 0xFFFF)) ||
+            findChannels(layout) != kTQXSuccess)
             result = kTQXNoDevice;
         if (result != kTQXSuccess)
             transport_->closeDevice();

@@ -158,7 +158,7 @@ std::optional<std::array<uint32_t, 4>> busConstantEntry(uint32_t busWord) {
 }
 
 DphyTables computeDphyTables(double dataRateMbps) {
-    const float rate = static_cast<float>(dataRateMbps);
+    const auto rate = static_cast<float>(dataRateMbps);
     const float ui = 1000.0f / rate;
     const float bc = 8.0f * ui;
     const float t2 = 2.0f * bc;

@@ -3,9 +3,9 @@
 
 namespace tqx::board {
 
-int decodeStatusBoardKind(const IdentificationWords& c) {
+int decodeStatusBoardKind(const IdentificationWords& words) {
     auto is = [&](std::size_t i, char ch) {
-        return c[i] == static_cast<uint32_t>(static_cast<unsigned char>(ch));
+        return words[i] == static_cast<uint32_t>(static_cast<unsigned char>(ch));
     };
     if (is(0, 'T') && is(1, 'Q') && is(2, 'X'))
         return 3;

@@ -66,8 +66,8 @@ public:
     uint32_t receive(const sChannel& channel, std::span<uint8_t> bytes, std::size_t& received);
 
     // errno of the last failing call (also of failures that were then tolerated).
-    int lastError() const { return lastError_; }
-    std::size_t bytesReturned() const { return bytesReturned_; }
+    [[nodiscard]] int lastError() const { return lastError_; }
+    [[nodiscard]] std::size_t bytesReturned() const { return bytesReturned_; }
 
 private:
     uint32_t fail(int error);

@@ -89,7 +89,7 @@ public:
     MatchingDevices(const MatchingDevices&) = delete;
     MatchingDevices& operator=(const MatchingDevices&) = delete;
 
-    const std::vector<libusb_device*>& devices() const { return devices_; }
+    [[nodiscard]] const std::vector<libusb_device*>& devices() const { return devices_; }
 
 private:
     static std::vector<uint8_t> location(libusb_device* device) {
@@ -183,7 +183,7 @@ struct LibusbDriver::Impl {
         return found;
     }
 
-    int endpointFor(uint32_t pipeIndex, bool in) const {
+    [[nodiscard]] int endpointFor(uint32_t pipeIndex, bool in) const {
         if (pipeIndex >= pipes.size())
             return -1;
         const uint8_t address = pipes[pipeIndex].endpointAddress;
@@ -278,6 +278,7 @@ int LibusbDriver::bulkWrite(uint32_t pipeIndex, std::span<const uint8_t> buffer,
         const std::size_t piece = std::min(buffer.size() - transferred, kLibusbWritePiece);
         int actual = 0;
         // libusb takes a non-const buffer for both directions; an OUT transfer only reads it.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
         auto* data = const_cast<unsigned char*>(buffer.data() + transferred);
         const int error = libusb_bulk_transfer(impl_->handle, static_cast<unsigned char>(endpoint), data,
                                                static_cast<int>(piece), &actual, impl_->timeoutMs);

@@ -36,7 +36,7 @@ unsigned int configuredUsbTimeoutMs();
 
 // Member index = position among the matching devices, sorted by bus number and port path.
 // A machine without USB access (no usbfs, no libusb context) has no boards.
-class LibusbDriver : public UsbDriver {
+class LibusbDriver final : public UsbDriver {
 public:
     explicit LibusbDriver(std::vector<UsbId> ids);
     ~LibusbDriver() override;

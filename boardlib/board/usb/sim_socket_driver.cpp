@@ -43,6 +43,8 @@ public:
     SimSocketDriver(std::vector<std::string> paths, std::chrono::milliseconds timeout)
         : paths_(std::move(paths)), timeout_(timeout) {}
     ~SimSocketDriver() override { close(); }
+    SimSocketDriver(const SimSocketDriver&) = delete;
+    SimSocketDriver& operator=(const SimSocketDriver&) = delete;
 
     bool isPresent(int memberIndex) override {
         if (memberIndex < 0 || static_cast<std::size_t>(memberIndex) >= paths_.size())

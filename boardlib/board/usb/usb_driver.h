@@ -20,7 +20,11 @@ inline constexpr std::size_t kPipeEntrySize = 24;
 // A driver serves one opened device at a time; calls are serialised by the caller (one request in flight).
 class UsbDriver {
 public:
+    UsbDriver() = default;
     virtual ~UsbDriver() = default;
+    // A driver owns its open device; copies would close it twice.
+    UsbDriver(const UsbDriver&) = delete;
+    UsbDriver& operator=(const UsbDriver&) = delete;
 
     // Whether an interface with this member index (0..31) is present.
     virtual bool isPresent(int memberIndex) = 0;

@@ -12,7 +12,8 @@
 // TQXResultCodes.h; most need Open() first and answer 0xF0000001 ("Connect No Device or Power Off")
 // otherwise. The object has no lock of its own: the library keeps single register and frame requests
 // whole, callers on several threads serialise their own sequences.
-class TQX_API CTQXControlMin {
+// The exported special members are these four; there are no move operations.
+class TQX_API CTQXControlMin { // NOLINT(cppcoreguidelines-special-member-functions)
 public:
     CTQXControlMin();
     CTQXControlMin(const CTQXControlMin&);

@@ -9,9 +9,9 @@ class TQX_API CTQXSettingHelper {
 public:
     CTQXSettingHelper() = default;
     CTQXSettingHelper(const CTQXSettingHelper&) = default;
-    CTQXSettingHelper(CTQXSettingHelper&&) = default;
-    CTQXSettingHelper& operator=(const CTQXSettingHelper&) { return *this; }
-    CTQXSettingHelper& operator=(CTQXSettingHelper&&) { return *this; }
+    CTQXSettingHelper(CTQXSettingHelper&&) noexcept = default;
+    CTQXSettingHelper& operator=(const CTQXSettingHelper&) = default;
+    CTQXSettingHelper& operator=(CTQXSettingHelper&&) noexcept = default;
 
     // Clears the record (StructSize = 4416) and the register-value block.
     virtual void Initialize() = 0;
@@ -27,7 +27,8 @@ public:
     // -1 if the file cannot be opened (record untouched), else 0.
     virtual int LoadFile(const char* path, const char* clockTablePath, int boardType) = 0;
     // Looks up the pixel-clock (and, for kinds other than 3, transmit-clock) register values. Always 0.
-    virtual int LookupRegValues(const char* clockTablePath, int boardType, int* pclkValues, int* txValues) = 0;
+    virtual int LookupRegValues(const char* clockTablePath, int boardType, int* pclkValues,
+                                int* txValues) = 0;
     // The own record; valid until Release().
     virtual sTQXSettingInfo2* GetSettingInfo() = 0;
     // The own register-value block: 8 pixel-clock then 8 transmit-clock ints.

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 // An empty class kept for the library's exported interface.
-class TQX_API CTQXUSB30 {
+class TQX_API CTQXUSB30 { // NOLINT(cppcoreguidelines-special-member-functions): exported as it stands
 public:
     CTQXUSB30() = default;
     CTQXUSB30& operator=(const CTQXUSB30&);

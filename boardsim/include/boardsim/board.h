@@ -28,7 +28,7 @@ public:
     SimulatedBoard(const SimulatedBoard&) = delete;
     SimulatedBoard& operator=(const SimulatedBoard&) = delete;
 
-    const BoardConfig& config() const;
+    [[nodiscard]] const BoardConfig& config() const;
 
     // The pipe-list record (driver layout); bytes = length of the record's used part.
     std::array<uint8_t, 1024> pipeList(std::size_t& bytes) const;
@@ -42,7 +42,7 @@ public:
     // Ends waiting reads and refuses further pipe traffic with ESHUTDOWN.
     void shutdown();
     // The disconnect fault has fired: the board is gone.
-    bool unplugged() const;
+    [[nodiscard]] bool unplugged() const;
 
     // Inspection for tests (no trace lines).
     uint32_t peekRegister(uint32_t address);

@@ -61,8 +61,8 @@ struct BoardConfig {
     std::chrono::milliseconds answerTimeout{1000}; // how long a bulk read waits for board data
     ClockSource clock;                             // empty = std::chrono::steady_clock
 
-    unsigned effectiveMemoryMiB() const;
-    uint32_t configurationWord() const;
+    [[nodiscard]] unsigned effectiveMemoryMiB() const;
+    [[nodiscard]] uint32_t configurationWord() const;
 };
 
 // "TQX-03 (hardware 0, 128 MiB)" style description for messages.

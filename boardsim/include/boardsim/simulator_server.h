@@ -26,15 +26,15 @@ public:
 
     // Creates the board and listens on socketPath. A stale socket file left by a dead simulator is
     // replaced; a path where a simulator still answers gives EADDRINUSE.
-    std::error_code start(const std::filesystem::path& socketPath, BoardConfig config);
+    [[nodiscard]] std::error_code start(const std::filesystem::path& socketPath, BoardConfig config);
     void stop();
-    bool isRunning() const { return board_ != nullptr; }
+    [[nodiscard]] bool isRunning() const { return board_ != nullptr; }
 
     // The served board; valid from start() to stop().
     SimulatedBoard& board() { return *board_; }
-    const std::filesystem::path& socketPath() const { return path_; }
+    [[nodiscard]] const std::filesystem::path& socketPath() const { return path_; }
     // The disconnect fault has fired: the socket is gone and clients were cut off.
-    bool isUnplugged() const { return unplugged_.load(); }
+    [[nodiscard]] bool isUnplugged() const { return unplugged_.load(); }
 
 private:
     void acceptLoop();

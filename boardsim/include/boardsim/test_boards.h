@@ -30,15 +30,15 @@ public:
     TestBoards(const TestBoards&) = delete;
     TestBoards& operator=(const TestBoards&) = delete;
 
-    bool ok() const { return !error_; }
-    std::error_code error() const { return error_; }
-    std::size_t size() const { return servers_.size(); }
+    [[nodiscard]] bool ok() const { return !error_; }
+    [[nodiscard]] std::error_code error() const { return error_; }
+    [[nodiscard]] std::size_t size() const { return servers_.size(); }
     SimulatedBoard& board(std::size_t i) { return servers_.at(i)->board(); }
     SimulatorServer& server(std::size_t i) { return *servers_.at(i); }
-    const std::filesystem::path& socketPath(std::size_t i) const { return paths_.at(i); }
-    std::vector<std::string> socketPaths() const;
+    [[nodiscard]] const std::filesystem::path& socketPath(std::size_t i) const { return paths_.at(i); }
+    [[nodiscard]] std::vector<std::string> socketPaths() const;
     // A file path inside the temporary folder (for traces and output logs).
-    std::filesystem::path tempFile(const std::string& name) const { return directory_ / name; }
+    [[nodiscard]] std::filesystem::path tempFile(const std::string& name) const { return directory_ / name; }
 
 private:
     std::filesystem::path directory_;

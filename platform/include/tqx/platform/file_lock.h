@@ -20,9 +20,9 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    std::error_code lock(); // blocks until held
+    [[nodiscard]] std::error_code lock(); // blocks until held
     std::error_code unlock();
-    bool isOpen() const { return fd_ >= 0; }
+    [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;

@@ -34,7 +34,7 @@ public:
     void set(std::string_view section, std::string_view key, std::string_view value);
 
     // Writes atomically (temporary file in the same folder, then rename; an existing file keeps its mode).
-    std::error_code save(const std::filesystem::path& file) const;
+    [[nodiscard]] std::error_code save(const std::filesystem::path& file) const;
 
     // The file's text as save() writes it.
     std::string text() const;
@@ -76,7 +76,7 @@ std::string getProfileString(const std::filesystem::path& file, std::string_view
 int getProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
                   int defaultValue);
 // Sets one key (creating file and section as needed). The error of the write, if any.
-std::error_code writeProfileString(const std::filesystem::path& file, std::string_view section,
-                                   std::string_view key, std::string_view value);
+[[nodiscard]] std::error_code writeProfileString(const std::filesystem::path& file, std::string_view section,
+                                                 std::string_view key, std::string_view value);
 
 } // namespace tqx::platform
