@@ -36,6 +36,26 @@ uint32_t readLocked(uint32_t controlRegister, bool& locked) {
     return r;
 }
 
+// One attempt on the pixel-clock synthesiser: reset with resetValue, the three parameter words, start,
+// settle, then the lock check. A failing write or read ends the attempt with its result.
+uint32_t pixelSynthesiserAttempt(const int32_t* p, uint32_t resetValue, std::chrono::milliseconds settle,
+                                 bool& locked) {
+    locked = false;
+    if (const uint32_t r = writeReg(reg::kPll1Control, resetValue); r != kTQXSuccess)
+        return r;
+    if (const uint32_t r = writeReg(reg::kPll1Param0, word(p, 0) | (word(p, 1) << 12)); r != kTQXSuccess)
+        return r;
+    if (const uint32_t r = writeReg(reg::kPll1Param1, word(p, 2) | (word(p, 3) << 12)); r != kTQXSuccess)
+        return r;
+    if (const uint32_t r = writeReg(reg::kPll1Param2, word(p, 4)); r != kTQXSuccess)
+        return r;
+    boardSleep(std::chrono::milliseconds(1));
+    if (const uint32_t r = writeReg(reg::kPll1Control, 0x10); r != kTQXSuccess)
+        return r;
+    boardSleep(settle);
+    return readLocked(reg::kPll1Control, locked);
+}
+
 } // namespace
 
 uint32_t CTQXControlMin_Impl::ConfigurePll(const int32_t* registerValues) {
@@ -53,20 +73,9 @@ uint32_t CTQXControlMin_Impl::ConfigurePll(const int32_t* registerValues) {
 // Kinds 9 and 17: one synthesiser, up to nine attempts with a 100 ms settling time each.
 uint32_t CTQXControlMin_Impl::configurePllLocking(const int32_t* p) {
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        if (const uint32_t r = writeReg(reg::kPll1Control, 1); r != kTQXSuccess)
-            return r;
-        if (const uint32_t r = writeReg(reg::kPll1Param0, word(p, 0) | (word(p, 1) << 12)); r != kTQXSuccess)
-            return r;
-        if (const uint32_t r = writeReg(reg::kPll1Param1, word(p, 2) | (word(p, 3) << 12)); r != kTQXSuccess)
-            return r;
-        if (const uint32_t r = writeReg(reg::kPll1Param2, word(p, 4)); r != kTQXSuccess)
-            return r;
-        boardSleep(std::chrono::milliseconds(1));
-        if (const uint32_t r = writeReg(reg::kPll1Control, 0x10); r != kTQXSuccess)
-            return r;
-        boardSleep(std::chrono::milliseconds(100));
         bool locked = false;
-        if (const uint32_t r = readLocked(reg::kPll1Control, locked); r != kTQXSuccess)
+        if (const uint32_t r = pixelSynthesiserAttempt(p, 1, std::chrono::milliseconds(100), locked);
+            r != kTQXSuccess)
             return r;
         if (locked)
             return kTQXSuccess;
@@ -101,19 +110,8 @@ uint32_t CTQXControlMin_Impl::configurePllMipi(const int32_t* p) {
 
     bool pixelLocked = false;
     for (int attempt = 0; attempt < kLockAttempts && !pixelLocked; ++attempt) {
-        if (const uint32_t r = writeReg(reg::kPll1Control, 0x11); r != kTQXSuccess)
-            return r;
-        if (const uint32_t r = writeReg(reg::kPll1Param0, word(p, 0) | (word(p, 1) << 12)); r != kTQXSuccess)
-            return r;
-        if (const uint32_t r = writeReg(reg::kPll1Param1, word(p, 2) | (word(p, 3) << 12)); r != kTQXSuccess)
-            return r;
-        if (const uint32_t r = writeReg(reg::kPll1Param2, word(p, 4)); r != kTQXSuccess)
-            return r;
-        boardSleep(std::chrono::milliseconds(1));
-        if (const uint32_t r = writeReg(reg::kPll1Control, 0x10); r != kTQXSuccess)
-            return r;
-        boardSleep(std::chrono::milliseconds(350));
-        if (const uint32_t r = readLocked(reg::kPll1Control, pixelLocked); r != kTQXSuccess)
+        if (const uint32_t r = pixelSynthesiserAttempt(p, 0x11, std::chrono::milliseconds(350), pixelLocked);
+            r != kTQXSuccess)
             return r;
     }
     const uint32_t pixelResult = pixelLocked ? kTQXSuccess : kTQXInternalError;
