@@ -1,5 +1,6 @@
 // tqx board against a tqx-boardsim process: list, status, registers, dump, serial bus, info, program.
 #include "sim_support.h"
+#include "../support/command_run.h"
 
 #include <csignal>
 #include <cstdio>
@@ -13,25 +14,10 @@ extern char** environ;
 namespace tqx::board::test {
 namespace {
 
-struct CommandOutput {
-    int exitCode = -1;
-    std::string text; // stdout and stderr
-};
-
 // Runs tqx with the simulator socket in TQX_BOARD_SIM (none when empty) and no USB boards.
-CommandOutput runTool(const std::string& socket, const std::string& arguments) {
-    const std::string command =
-        "TQX_USB_IDS=ffff:fffe TQX_BOARD_SIM='" + socket + "' '" + TQX_TOOL_EXE + "' " + arguments + " 2>&1";
-    CommandOutput out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        out.text += buffer;
-    const int status = ::pclose(pipe);
-    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+tqx::test::CommandRun runTool(const std::string& socket, const std::string& arguments) {
+    return tqx::test::runCommand("TQX_USB_IDS=ffff:fffe TQX_BOARD_SIM='" + socket + "' '" + TQX_TOOL_EXE + "' " +
+                                 arguments + " 2>&1");
 }
 
 class SimulatorProcess {
@@ -90,40 +76,40 @@ TEST(ToolAgainstSimulator, BoardCommands) {
     SimulatorProcess simulator({"--kind", "TQX-03", "--hw", "4", "--socket", socket, "--trace", trace});
     ASSERT_NE(simulator.readyLine().find("listening"), std::string::npos) << simulator.readyLine();
 
-    CommandOutput list = runTool(socket, "board list");
-    EXPECT_EQ(list.exitCode, 0) << list.text;
-    EXPECT_NE(list.text.find("00040000   0004      TQX-03"), std::string::npos) << list.text;
+    tqx::test::CommandRun list = runTool(socket, "board list");
+    EXPECT_EQ(list.exitCode, 0) << list.output;
+    EXPECT_NE(list.output.find("00040000   0004      TQX-03"), std::string::npos) << list.output;
     list = runTool(socket, "board list --json");
-    EXPECT_NE(list.text.find("\"deviceId\": \"00040000\""), std::string::npos) << list.text;
+    EXPECT_NE(list.output.find("\"deviceId\": \"00040000\""), std::string::npos) << list.output;
 
     EXPECT_EQ(runTool(socket, "board write 10000010 12345678").exitCode, 0);
-    EXPECT_EQ(runTool(socket, "board read 0x10000010").text, "12345678\n");
-    const CommandOutput dump = runTool(socket, "board dump target");
-    EXPECT_EQ(dump.text.substr(0, 74),
+    EXPECT_EQ(runTool(socket, "board read 0x10000010").output, "12345678\n");
+    const tqx::test::CommandRun dump = runTool(socket, "board dump target");
+    EXPECT_EQ(dump.output.substr(0, 74),
               " 00000000 00000000 00000000 00000000\n 12345678 00000000 00000000 00000000\n")
-        << dump.text;
+        << dump.output;
     EXPECT_EQ(runTool(socket, "board i2c-write 48 20 0a 0b 0c").exitCode, 0);
-    EXPECT_EQ(runTool(socket, "board i2c-read 48 20 3").text, "0A 0B 0C\n");
+    EXPECT_EQ(runTool(socket, "board i2c-read 48 20 3").output, "0A 0B 0C\n");
     EXPECT_EQ(runTool(socket, "board i2c-write 50 1234 aa bb --reg16").exitCode, 0);
-    EXPECT_EQ(runTool(socket, "board i2c-read 50 1234 2 --reg16").text, "AA BB\n");
-    const CommandOutput status = runTool(socket, "board status --json");
-    EXPECT_NE(status.text.find("\"board\": \"TQX-03\""), std::string::npos) << status.text;
-    const CommandOutput info = runTool(socket, "board info");
-    EXPECT_NE(info.text.find("Memory:              128 MiB"), std::string::npos) << info.text;
+    EXPECT_EQ(runTool(socket, "board i2c-read 50 1234 2 --reg16").output, "AA BB\n");
+    const tqx::test::CommandRun status = runTool(socket, "board status --json");
+    EXPECT_NE(status.output.find("\"board\": \"TQX-03\""), std::string::npos) << status.output;
+    const tqx::test::CommandRun info = runTool(socket, "board info");
+    EXPECT_NE(info.output.find("Memory:              128 MiB"), std::string::npos) << info.output;
 
     // The simulator traced every word the tool moved.
     const auto lines = fileLines(trace);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "W 0x10000010 0x12345678"), lines.end());
 
-    const CommandOutput bad = runTool(socket, "board read 1000001g");
+    const tqx::test::CommandRun bad = runTool(socket, "board read 1000001g");
     EXPECT_NE(bad.exitCode, 0);
-    EXPECT_NE(bad.text.find("not a hexadecimal"), std::string::npos);
+    EXPECT_NE(bad.output.find("not a hexadecimal"), std::string::npos);
 
     EXPECT_EQ(simulator.stop(), 0);
     EXPECT_FALSE(std::filesystem::exists(socket));
-    const CommandOutput none = runTool("", "board list");
+    const tqx::test::CommandRun none = runTool("", "board list");
     EXPECT_NE(none.exitCode, 0);
-    EXPECT_NE(none.text.find("Connect No Device or Power Off"), std::string::npos) << none.text;
+    EXPECT_NE(none.output.find("Connect No Device or Power Off"), std::string::npos) << none.output;
     std::filesystem::remove_all(folder);
 }
 
@@ -144,10 +130,10 @@ TEST(ToolAgainstSimulator, ProgramWritesTheOutputAndClockRegisters) {
     }
     SimulatorProcess simulator({"--kind", "TQX-03", "--socket", socket, "--trace", trace});
     ASSERT_NE(simulator.readyLine().find("listening"), std::string::npos);
-    const CommandOutput out = runTool(socket, "board program '" + timing + "' --picture-type 4 --swap 1");
-    EXPECT_EQ(out.exitCode, 0) << out.text;
-    EXPECT_NE(out.text.find("SetOutputParam: No Error"), std::string::npos) << out.text;
-    EXPECT_NE(out.text.find("ConfigurePll: No Error"), std::string::npos) << out.text;
+    const tqx::test::CommandRun out = runTool(socket, "board program '" + timing + "' --picture-type 4 --swap 1");
+    EXPECT_EQ(out.exitCode, 0) << out.output;
+    EXPECT_NE(out.output.find("SetOutputParam: No Error"), std::string::npos) << out.output;
+    EXPECT_NE(out.output.find("ConfigurePll: No Error"), std::string::npos) << out.output;
     const auto writes = writeLines(trace);
     EXPECT_NE(std::find(writes.begin(), writes.end(), "W 0xB8000048 0x00000280"), writes.end());
     EXPECT_EQ(writes.back().substr(0, 13), "W 0x1000001C ");

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/command_run.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -18,24 +20,8 @@ using namespace tqx::framesource::test;
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    std::string out;
-};
-
-ToolRun runTool(const std::string& arguments) {
-    const std::string command = std::string(TQX_TOOL_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ToolRun run{-1, {}};
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+tqx::test::CommandRun runTool(const std::string& arguments) {
+    return tqx::test::runCommand(std::string(TQX_TOOL_PATH) + " " + arguments + " 2>&1");
 }
 
 Bytes readBytes(const std::string& path) {
@@ -66,24 +52,24 @@ protected:
 } // namespace
 
 TEST_F(ToolTest, InfoReportsKindFramesAndHeader) {
-    const ToolRun run = runTool("info " + dir.file("clip.avi") + " --json " + options);
-    ASSERT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("\"kind\": 3"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\"fileKind\": 1"), std::string::npos);
-    EXPECT_NE(run.out.find("\"totalFrames\": 3"), std::string::npos);
-    EXPECT_NE(run.out.find("\"FrameDataSize\": 16"), std::string::npos);
-    EXPECT_NE(run.out.find("\"ImageFormat\": 3"), std::string::npos);
+    const tqx::test::CommandRun run = runTool("info " + dir.file("clip.avi") + " --json " + options);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\"kind\": 3"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"fileKind\": 1"), std::string::npos);
+    EXPECT_NE(run.output.find("\"totalFrames\": 3"), std::string::npos);
+    EXPECT_NE(run.output.find("\"FrameDataSize\": 16"), std::string::npos);
+    EXPECT_NE(run.output.find("\"ImageFormat\": 3"), std::string::npos);
 
-    const ToolRun text = runTool("info " + dir.file("clip.avi") + " " + options);
+    const tqx::test::CommandRun text = runTool("info " + dir.file("clip.avi") + " " + options);
     ASSERT_EQ(text.exitCode, 0);
-    EXPECT_NE(text.out.find("PictureWidth   00 00 00 04"), std::string::npos) << text.out;
+    EXPECT_NE(text.output.find("PictureWidth   00 00 00 04"), std::string::npos) << text.output;
 }
 
 TEST_F(ToolTest, RenderWritesTheDisplayBuffer) {
     const std::string out = dir.file("frame1.bgra");
-    const ToolRun run =
+    const tqx::test::CommandRun run =
         runTool("render " + dir.file("clip.avi") + " --frame 1 --bgra " + out + " " + options);
-    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
 
     CGenOption opts(dir.path() / "TQXGenerator.ini");
     opts.Load();
@@ -96,21 +82,21 @@ TEST_F(ToolTest, RenderWritesTheDisplayBuffer) {
     const Bytes expected(view.GetBuffer(), view.GetBuffer() + view.GetBufferSize());
     EXPECT_EQ(readBytes(out), expected);
 
-    const ToolRun png =
+    const tqx::test::CommandRun png =
         runTool("render " + dir.file("clip.avi") + " --png " + dir.file("f.png") + " --json " + options);
-    ASSERT_EQ(png.exitCode, 0) << png.out;
+    ASSERT_EQ(png.exitCode, 0) << png.output;
     const Bytes pngBytes = readBytes(dir.file("f.png"));
     ASSERT_GT(pngBytes.size(), 8u);
     EXPECT_EQ(Bytes(pngBytes.begin() + 1, pngBytes.begin() + 4), (Bytes{'P', 'N', 'G'}));
-    EXPECT_NE(png.out.find("\"width\": 4, \"height\": 2, \"bufferSize\": 32"), std::string::npos) << png.out;
+    EXPECT_NE(png.output.find("\"width\": 4, \"height\": 2, \"bufferSize\": 32"), std::string::npos) << png.output;
 }
 
 TEST_F(ToolTest, OverridesAndFailures) {
     writeFile(dir.file("grey.raw"), Bytes{0x12, 0x34, 0x56, 0x78});
-    const ToolRun raw =
+    const tqx::test::CommandRun raw =
         runTool("render " + dir.file("grey.raw") + " --raw 2,1,16,0,0 --picture-type 11 --bgra " +
                 dir.file("g.bgra") + " " + options);
-    ASSERT_EQ(raw.exitCode, 0) << raw.out;
+    ASSERT_EQ(raw.exitCode, 0) << raw.output;
     EXPECT_EQ(readBytes(dir.file("g.bgra")), (Bytes{0x12, 0x12, 0x12, 0, 0x56, 0x56, 0x56, 0}));
     // The override is not saved.
     EXPECT_EQ(
@@ -131,9 +117,9 @@ TEST_F(ToolTest, OverridesAndFailures) {
         {"render " + dir.file("clip.avi") + " " + options, "give exactly one of"},
     };
     for (const Case& c : cases) {
-        const ToolRun run = runTool(c.arguments);
+        const tqx::test::CommandRun run = runTool(c.arguments);
         EXPECT_NE(run.exitCode, 0) << c.arguments;
-        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
     }
 }
 
@@ -183,13 +169,13 @@ TEST_F(ToolTest, DamagedFilesGiveMessagesAndFail) {
         for (const std::string command : {"info ", "render "}) {
             const std::string arguments = command + dir.file(c.file) + " " + options +
                                           (command == "render " ? " --bgra " + dir.file("out.bgra") : "");
-            const ToolRun run = runTool(arguments);
-            EXPECT_EQ(run.exitCode, 1) << arguments << "\n" << run.out;
-            EXPECT_NE(run.out.find(c.message), std::string::npos) << arguments << "\n" << run.out;
+            const tqx::test::CommandRun run = runTool(arguments);
+            EXPECT_EQ(run.exitCode, 1) << arguments << "\n" << run.output;
+            EXPECT_NE(run.output.find(c.message), std::string::npos) << arguments << "\n" << run.output;
         }
     }
     // A frame chunk whose size runs past the end of the file still gives its frame (what is there).
-    const ToolRun run = runTool("info " + dir.file("huge-chunk.avi") + " --json " + options);
-    EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("\"totalFrames\": 1"), std::string::npos) << run.out;
+    const tqx::test::CommandRun run = runTool("info " + dir.file("huge-chunk.avi") + " --json " + options);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\"totalFrames\": 1"), std::string::npos) << run.output;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/command_run.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -15,24 +17,8 @@ using tqx::boardsim::TestBoards;
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    std::string out;
-};
-
-ToolRun runTool(const std::string& arguments) {
-    const std::string command = std::string(TQX_TOOL_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ToolRun run{-1, {}};
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+tqx::test::CommandRun runTool(const std::string& arguments) {
+    return tqx::test::runCommand(std::string(TQX_TOOL_PATH) + " " + arguments + " 2>&1");
 }
 
 class EditTool : public ::testing::Test {
@@ -55,11 +41,11 @@ TEST_F(EditTool, RunsTheEditorOfTheFirstBoardWithTheQuotedFile) {
     ASSERT_TRUE(boards.ok()) << boards.error().message();
     writeStandInEditor(folder.path(), "DsiTimer", 0);
 
-    const ToolRun run = runTool(edit("--picture 640x480"));
-    EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("board: TQX-06 DSI (kind 5, device 0x00000000)"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("editor: DsiTimer\nexit code: 0"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("does not match"), std::string::npos) << "DSI boards are not checked";
+    const tqx::test::CommandRun run = runTool(edit("--picture 640x480"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("board: TQX-06 DSI (kind 5, device 0x00000000)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("editor: DsiTimer\nexit code: 0"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("does not match"), std::string::npos) << "DSI boards are not checked";
     EXPECT_EQ(recordedArguments(folder.path(), "DsiTimer"),
               (std::vector<std::string>{"1", "\"" + timing + "\""}));
 }
@@ -69,15 +55,15 @@ TEST_F(EditTool, PictureSizeMismatchIsReportedAfterASuccessfulEdit) {
     ASSERT_TRUE(boards.ok());
     writeStandInEditor(folder.path(), "ParaTimer", 0);
 
-    const ToolRun run = runTool(edit("--picture 1920x720 --json"));
-    EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find(
+    const tqx::test::CommandRun run = runTool(edit("--picture 1920x720 --json"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(
                   "TQXGenerator: The height of the video file (720) and the setting(1080) does not match."),
               std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("\"boardKind\": 3, \"board\": \"TQX-03\", \"editor\": \"ParaTimer\""),
+        << run.output;
+    EXPECT_NE(run.output.find("\"boardKind\": 3, \"board\": \"TQX-03\", \"editor\": \"ParaTimer\""),
               std::string::npos)
-        << run.out;
+        << run.output;
 }
 
 TEST_F(EditTool, FailedOrMissingEditorEndsNonZero) {
@@ -86,26 +72,26 @@ TEST_F(EditTool, FailedOrMissingEditorEndsNonZero) {
     writeStandInEditor(folder.path(), "RwpTimer", 255);
 
     // --device picks the second board.
-    ToolRun run = runTool(edit("--device 00010001"));
+    tqx::test::CommandRun run = runTool(edit("--device 00010001"));
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.out.find("editor: RwpTimer\nexit code: 255"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("tqx: RwpTimer ended with exit code 255"), std::string::npos) << run.out;
+    EXPECT_NE(run.output.find("editor: RwpTimer\nexit code: 255"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("tqx: RwpTimer ended with exit code 255"), std::string::npos) << run.output;
 
     run = runTool(edit(""));
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.out.find("Execution module [ParaTimer] does not exist."), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("tqx: editor program not found: " + folder.file("ParaTimer").string()),
+    EXPECT_NE(run.output.find("Execution module [ParaTimer] does not exist."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("tqx: editor program not found: " + folder.file("ParaTimer").string()),
               std::string::npos)
-        << run.out;
+        << run.output;
 }
 
 TEST_F(EditTool, WithoutBoardTheParallelEditorRuns) {
     TestBoards none({});
     ASSERT_TRUE(none.ok());
     writeStandInEditor(folder.path(), "ParaTimer", 0);
-    const ToolRun run = runTool(edit(""));
-    EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("board: none\neditor: ParaTimer"), std::string::npos) << run.out;
+    const tqx::test::CommandRun run = runTool(edit(""));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("board: none\neditor: ParaTimer"), std::string::npos) << run.output;
 }
 
 TEST_F(EditTool, BadArgumentsAreRejected) {
