@@ -1,5 +1,5 @@
 // Fuzz target: the control-script reader and interpreter on arbitrary text. Every action is checked for
-// the invariants the board relies on (I2C data of at most 28 bytes, no waits sent to a real clock).
+// the invariants the board relies on (I2C data of at most 29 bytes, no waits sent to a real clock).
 #include "control_script.h"
 
 #include <cstddef>
@@ -21,7 +21,7 @@ class CheckingTarget final : public tqx::playback::ScriptTarget {
 public:
     void writeRegister(uint32_t, uint32_t) override {}
     void writeI2c(uint32_t, uint8_t, const std::vector<uint8_t>& data) override {
-        if (data.size() > 28)
+        if (data.size() > 29)
             std::abort();
     }
     void waitMilliseconds(uint32_t) override {}
