@@ -183,6 +183,10 @@ void PlaybackEngine::prime(bool pauseBetweenSignals) {
 
 void PlaybackEngine::optionsChanged() {
     setup_.frames->SetLoop(infinity() ? 1 : 0);
+    // During output the board goes on playing while its memory is loaded again.
+    PlaybackState primed = PlaybackState::Primed;
+    if (state_.compare_exchange_strong(primed, PlaybackState::Open))
+        notify(PlaybackEvent::StateChanged);
     prime(true);
 }
 
@@ -281,11 +285,16 @@ void PlaybackEngine::refillRegion(int region) {
 
 // ---- FrameSendThread -------------------------------------------------------------------------------
 
+uint32_t extendFrameCounter(uint32_t counter, uint8_t lastByte, uint8_t byte) {
+    counter = (counter & ~0xFFu) | byte;
+    if (lastByte > 0x80 && byte < 0x80)
+        counter += 0x100;
+    return counter;
+}
+
 void PlaybackEngine::updateCounter(uint8_t byte) {
     std::lock_guard lock(counterMutex_);
-    counter_ = (counter_ & ~0xFFu) | byte;
-    if (lastByte_ > 0x80 && byte < 0x80)
-        counter_ += 0x100;
+    counter_ = extendFrameCounter(counter_, lastByte_, byte);
     lastByte_ = byte;
 }
 
@@ -476,8 +485,7 @@ int PlaybackEngine::playDevice() {
 }
 
 PlayResult PlaybackEngine::play() {
-    const PlaybackState s = state_.load();
-    if (s != PlaybackState::Primed && s != PlaybackState::Open)
+    if (state_.load() != PlaybackState::Primed)
         return PlayResult::WrongState;
     busy_ = 1;
     if (!setDeviceOutputParam()) {

@@ -188,6 +188,10 @@ private:
     std::thread sendWorker_;
 };
 
+// The 32-bit output frame counter after the board's 8-bit counter read `byte`, the previous byte
+// being `lastByte`: the low 8 bits are replaced, and a step from above 0x80 to below 0x80 carries.
+uint32_t extendFrameCounter(uint32_t counter, uint8_t lastByte, uint8_t byte);
+
 // "%2d:%02d": whole minutes, then the remaining whole seconds.
 std::string formatElapsed(int64_t milliseconds);
 

@@ -36,6 +36,12 @@ TEST(BoardGeometry, SlotsAreWholeMiBAboveTheFrameAndAnEvenCount) {
     EXPECT_EQ(formatElapsed(125400), " 2:05");
 }
 
+TEST(OutputFrameCounter, CarriesOnlyWhenTheByteWrapsFromAbove0x80) {
+    EXPECT_EQ(extendFrameCounter(0x1F0, 0xF0, 0x05), 0x205u);
+    EXPECT_EQ(extendFrameCounter(0x180, 0x80, 0x05), 0x105u);
+    EXPECT_EQ(extendFrameCounter(0x110, 0x10, 0x20), 0x120u);
+}
+
 struct SharedHelper {
     void operator()(CTQXSettingHelper* h) const { h->Release(); }
 };
@@ -45,8 +51,8 @@ class EngineRig {
 public:
     static constexpr uint32_t kFrameBytes = 64 * 64 * 2;
 
-    EngineRig(int frames, bool pcMode, bool infinity, double speed = 20.0)
-        : boards_({config(dir_, speed)}) {
+    EngineRig(int frames, bool pcMode, bool infinity, double speed = 20.0, const std::string& kind = "TQX-03")
+        : boards_({config(dir_, speed, kind)}) {
         Bytes all;
         std::vector<Bytes> data;
         for (int i = 0; i < frames; ++i) {
@@ -123,13 +129,16 @@ public:
         return order;
     }
 
+    CGenOption& options() { return *options_; }
+    CTQXControlMin& control() { return *control_; }
+
     RecordingSink sink;
     std::vector<uint32_t> crcs;
     std::unique_ptr<PlaybackEngine> engine;
 
 private:
-    static tqx::boardsim::BoardConfig config(const TempDir& dir, double speed) {
-        auto c = tqx::boardsim::kindConfig("TQX-03");
+    static tqx::boardsim::BoardConfig config(const TempDir& dir, double speed, const std::string& kind) {
+        auto c = tqx::boardsim::kindConfig(kind);
         c.speed = speed;
         c.outputLogPath = dir.file("output.log");
         return c;
@@ -223,6 +232,72 @@ TEST(PlaybackEngine, ABoardThatDisappearsDuringOutputGivesTheFailedState) {
     EXPECT_EQ(rig.engine->play(), PlayResult::WrongState);
     rig.engine->shutdown(); // returns: no worker hangs on the lost board
     EXPECT_EQ(rig.engine->state(), PlaybackState::Closed);
+}
+
+TEST(PlaybackEngine, PlayProgramsTheExternalPinRegistersByBoardKind) {
+    struct Case {
+        const char* kind;
+        bool pclk, vhsync, triggerOut;
+        uint32_t expected08, expected28;
+    };
+    // 0x10000008 starts as 0xFFFFFFFF and 0x10000028 as 0x00900000 (bits 20 and 23 set).
+    const Case cases[] = {
+        {"TQX-03", false, true, false, 0xFFFFFFFF, 0x00100000}, // kind 3 keeps 0x10000008
+        {"TQX-03", false, false, true, 0xFFFFFFFF, 0x00800000},
+        {"TQX-09", true, false, true, 0xFFFF7EFF, 0x00900000},
+        {"TQX-09", false, true, false, 0xFFFFCFFF, 0x00100000},
+        {"TQX-09", false, false, false, 0xFFFFFFFF, 0x00000000},
+    };
+    for (const Case& c : cases) {
+        EngineRig rig(4, false, false, 20.0, c.kind);
+        ASSERT_TRUE(rig.ok());
+        rig.options().SetExternalPclk(c.pclk);
+        rig.options().SetExternalVHSync(c.vhsync);
+        rig.options().SetTriggerOut(c.triggerOut);
+        ASSERT_TRUE(rig.start()) << c.kind;
+        ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
+        rig.control().WriteReg(0x10000008, 0xFFFFFFFF);
+        rig.control().WriteReg(0x10000028, 0x00900000);
+        ASSERT_EQ(rig.engine->playDevice(), 1) << c.kind;
+        EXPECT_EQ(rig.board().peekRegister(0x10000008), c.expected08) << c.kind << c.pclk << c.vhsync;
+        EXPECT_EQ(rig.board().peekRegister(0x10000028), c.expected28) << c.kind << c.pclk << c.vhsync;
+    }
+}
+
+TEST(PlaybackEngine, PcModeWithInfinityFillsBothHalvesWithRepeatedFrames) {
+    EngineRig rig(3, true, true, 2.0);
+    ASSERT_TRUE(rig.ok());
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
+    EXPECT_EQ(rig.control().GetFrameCount(), 126u);
+    EXPECT_FALSE(rig.engine->endLoaded());
+    // Slot 125 holds frame 125 mod 3.
+    const uint32_t slot = rig.engine->geometry().slotSize;
+    const auto bytes = rig.board().peekFrameMemory(125 * slot, EngineRig::kFrameBytes);
+    EXPECT_EQ(static_cast<uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size()))), rig.crcs[125 % 3]);
+    ASSERT_EQ(rig.engine->play(), PlayResult::Started);
+    std::this_thread::sleep_for(1s);
+    rig.engine->monitorTick();
+    EXPECT_EQ(rig.engine->state(), PlaybackState::Playing);
+    EXPECT_TRUE(rig.engine->stop());
+    const std::vector<int> order = rig.outputOrder();
+    ASSERT_GT(order.size(), 10u);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        ASSERT_EQ(order[i], static_cast<int>(i % 3)) << i;
+}
+
+TEST(PlaybackEngine, WrongStatesAreRefused) {
+    EngineRig rig(2, false, false);
+    ASSERT_TRUE(rig.ok());
+    EXPECT_EQ(rig.engine->play(), PlayResult::WrongState); // closed
+    EXPECT_FALSE(rig.engine->start(0xFFFFFFFF));
+    ASSERT_EQ(rig.sink.messages.size(), 1u);
+    EXPECT_EQ(rig.sink.messages[0].text, "\nNot Selected Device");
+    EXPECT_EQ(rig.engine->state(), PlaybackState::Closed);
+    ASSERT_TRUE(rig.start());
+    EXPECT_FALSE(rig.start()); // already started
+    rig.engine->shutdown();
+    EXPECT_EQ(rig.engine->play(), PlayResult::WrongState);
 }
 
 } // namespace
