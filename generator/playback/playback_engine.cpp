@@ -98,7 +98,7 @@ bool PlaybackEngine::infinity() const {
 int32_t PlaybackEngine::runScript(const char* name) {
     const std::filesystem::path path =
         setup_.scriptDirectory.empty() ? std::filesystem::path(name) : setup_.scriptDirectory / name;
-    return RunControlScript(*setup_.control, path, *setup_.sink);
+    return RunControlScript(*setup_.control, path, *setup_.sink, &boardIoMutex_);
 }
 
 void PlaybackEngine::showResult(uint32_t result) {
@@ -320,7 +320,12 @@ void PlaybackEngine::sendThread() {
             if (quit_.load())
                 break;
             uint32_t status = 0;
-            if (!readStatus(status))
+            bool read = false;
+            {
+                std::lock_guard io(boardIoMutex_);
+                read = readStatus(status);
+            }
+            if (!read)
                 break;
             if ((status & kStatusHalfRequest) != 0 && finished_.load() == 0) {
                 int idle = 0;
@@ -350,6 +355,7 @@ void PlaybackEngine::initialTransfer() {
         std::scoped_lock both(lock0_, lock1_);
         finished_ = 0;
         for (int attempt = 0; attempt < 7; ++attempt) {
+            std::unique_lock io(boardIoMutex_);
             const int32_t locked = control.IsClockLocked();
             sFrameRun run{region0_, length0_, count0_, 0, geometry_.slotSize, geometry_.frameBytes, 0,
                           {setup_.playStart, setup_.playEnd}, kHeaderArea};
@@ -382,6 +388,7 @@ void PlaybackEngine::halfTransfer() {
         std::lock_guard lock(lock1_);
         sFrameRun run{region1_, length1_, count1_, geometry_.halfBytes, geometry_.slotSize, geometry_.frameBytes,
                       1, {0, 0}, kHeaderArea};
+        std::lock_guard io(boardIoMutex_);
         control.SendFrames(&run);
         nextHalf_ = 0;
         filled_.fetch_and(~2u);
@@ -389,6 +396,7 @@ void PlaybackEngine::halfTransfer() {
         std::lock_guard lock(lock0_);
         sFrameRun run{region0_, length0_, count0_, 0, geometry_.slotSize, geometry_.frameBytes, 2, {0, 0},
                       kHeaderArea};
+        std::lock_guard io(boardIoMutex_);
         control.SendFrames(&run);
         nextHalf_ = 1;
         filled_.fetch_and(~1u);
