@@ -52,8 +52,8 @@ Number scanNumber(std::string_view text, int base) {
     }
     if (base != 0 && (base < 2 || base > 36))
         return n;
-    const bool hexPrefix = i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-                           digitValue(text[i + 2]) < 16;
+    const bool hexPrefix = i + 2 < text.size() && text[i] == '0' &&
+                           (text[i + 1] == 'x' || text[i + 1] == 'X') && digitValue(text[i + 2]) < 16;
     if (base == 0)
         base = hexPrefix ? 16 : (i < text.size() && text[i] == '0') ? 8 : 10;
     if (base == 16 && hexPrefix)
@@ -135,7 +135,9 @@ public:
     }
 
 private:
-    std::unique_lock<std::mutex> lock() { return lock_ ? std::unique_lock(*lock_) : std::unique_lock<std::mutex>(); }
+    std::unique_lock<std::mutex> lock() {
+        return lock_ ? std::unique_lock(*lock_) : std::unique_lock<std::mutex>();
+    }
 
     CTQXControlMin& control_;
     std::mutex* lock_;

@@ -47,12 +47,18 @@ void commandDone(std::atomic<int>& field, int done) {
 
 const char* stateName(PlaybackState state) {
     switch (state) {
-    case PlaybackState::Closed: return "closed";
-    case PlaybackState::Open: return "open";
-    case PlaybackState::Primed: return "primed";
-    case PlaybackState::Playing: return "playing";
-    case PlaybackState::Stopping: return "stopping";
-    case PlaybackState::Failed: return "failed";
+    case PlaybackState::Closed:
+        return "closed";
+    case PlaybackState::Open:
+        return "open";
+    case PlaybackState::Primed:
+        return "primed";
+    case PlaybackState::Playing:
+        return "playing";
+    case PlaybackState::Stopping:
+        return "stopping";
+    case PlaybackState::Failed:
+        return "failed";
     }
     return "unknown";
 }
@@ -60,7 +66,8 @@ const char* stateName(PlaybackState state) {
 std::string formatElapsed(int64_t milliseconds) {
     const int64_t seconds = std::max<int64_t>(0, milliseconds) / 1000;
     char text[32];
-    std::snprintf(text, sizeof text, "%2d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    std::snprintf(text, sizeof text, "%2d:%02d", static_cast<int>(seconds / 60),
+                  static_cast<int>(seconds % 60));
     return text;
 }
 
@@ -151,7 +158,8 @@ bool PlaybackEngine::start(uint32_t deviceId) {
     control.GetMemorySize(&megabytes);
     sFrameHeader header{};
     setup_.frames->GetFirstHeader(header);
-    geometry_ = BoardGeometry::compute(megabytes, header.FrameDataSize > 0 ? static_cast<uint32_t>(header.FrameDataSize) : 0);
+    geometry_ = BoardGeometry::compute(
+        megabytes, header.FrameDataSize > 0 ? static_cast<uint32_t>(header.FrameDataSize) : 0);
     control.SetPlayRange(setup_.playStart, setup_.playEnd);
     {
         std::lock_guard lock(counterMutex_);
@@ -357,8 +365,15 @@ void PlaybackEngine::initialTransfer() {
         for (int attempt = 0; attempt < 7; ++attempt) {
             std::unique_lock io(boardIoMutex_);
             const int32_t locked = control.IsClockLocked();
-            sFrameRun run{region0_, length0_, count0_, 0, geometry_.slotSize, geometry_.frameBytes, 0,
-                          {setup_.playStart, setup_.playEnd}, kHeaderArea};
+            sFrameRun run{region0_,
+                          length0_,
+                          count0_,
+                          0,
+                          geometry_.slotSize,
+                          geometry_.frameBytes,
+                          0,
+                          {setup_.playStart, setup_.playEnd},
+                          kHeaderArea};
             if (region0_ != nullptr)
                 control.SendFrames(&run);
             if (control.IsClockLocked() == locked)
@@ -386,16 +401,17 @@ void PlaybackEngine::halfTransfer() {
     CTQXControlMin& control = *setup_.control;
     if (nextHalf_.load() == 1) {
         std::lock_guard lock(lock1_);
-        sFrameRun run{region1_, length1_, count1_, geometry_.halfBytes, geometry_.slotSize, geometry_.frameBytes,
-                      1, {0, 0}, kHeaderArea};
+        sFrameRun run{
+            region1_, length1_, count1_,    geometry_.halfBytes, geometry_.slotSize, geometry_.frameBytes,
+            1,        {0, 0},   kHeaderArea};
         std::lock_guard io(boardIoMutex_);
         control.SendFrames(&run);
         nextHalf_ = 0;
         filled_.fetch_and(~2u);
     } else {
         std::lock_guard lock(lock0_);
-        sFrameRun run{region0_, length0_, count0_, 0, geometry_.slotSize, geometry_.frameBytes, 2, {0, 0},
-                      kHeaderArea};
+        sFrameRun run{region0_, length0_, count0_,    0, geometry_.slotSize, geometry_.frameBytes,
+                      2,        {0, 0},   kHeaderArea};
         std::lock_guard io(boardIoMutex_);
         control.SendFrames(&run);
         nextHalf_ = 1;
@@ -413,7 +429,8 @@ void PlaybackEngine::halfTransfer() {
 
 bool PlaybackEngine::setDeviceOutputParam() {
     CGenOption& o = *setup_.options;
-    const int32_t format[2] = {o.GetPictureType(), (o.GetFileKind() == 2 && [&] {
+    const int32_t format[2] = {o.GetPictureType(), (o.GetFileKind() == 2 &&
+                                                    [&] {
                                                         int w, h, b, endian, off;
                                                         o.GetRawFormat(w, h, b, endian, off);
                                                         return endian != 0;
@@ -526,7 +543,8 @@ int PlaybackEngine::stopDevice() {
     endLoaded_ = 1;
     finished_ = 1;
     setup_.control->StopOutput();
-    for (int waited = 0; waited <= 5000 && (sendCommand_.load() != 0 || fillCommand_.load() != 0); waited += 10)
+    for (int waited = 0; waited <= 5000 && (sendCommand_.load() != 0 || fillCommand_.load() != 0);
+         waited += 10)
         std::this_thread::sleep_for(10ms);
     runScript(kControlStopScript);
     // A board that stopped answering gets no new frames.

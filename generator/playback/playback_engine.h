@@ -56,9 +56,9 @@ struct PlaybackSetup {
     std::string timingPath;                    // clock-table path for LookupRegValues
     CTQXGeneratorViewBulkData* view = nullptr; // rebuilt under view sync; may be null
     tqx::generator::MessageSink* sink = nullptr;
-    PlaybackObserver* observer = nullptr;      // may be null
-    std::filesystem::path scriptDirectory;     // where the control scripts are; empty = current directory
-    uint32_t playStart = 0;                    // play range kept by the main frame (remote clients)
+    PlaybackObserver* observer = nullptr;  // may be null
+    std::filesystem::path scriptDirectory; // where the control scripts are; empty = current directory
+    uint32_t playStart = 0;                // play range kept by the main frame (remote clients)
     uint32_t playEnd = 0;
 };
 

@@ -8,10 +8,10 @@
 namespace tqx::playback::test {
 namespace {
 
+using ::testing::ElementsAre;
 using tqx::framesource::test::RecordingSink;
 using tqx::framesource::test::TempDir;
 using tqx::framesource::test::writeText;
-using ::testing::ElementsAre;
 
 // Records what a script does, one text per action.
 class RecordingTarget final : public ScriptTarget {

@@ -169,8 +169,8 @@ TEST(PlaybackEngine, SinglePassFromMemoryOutputsEveryFrameOnceInOrder) {
     EXPECT_EQ(rig.engine->videoFrameCount(), 5u);
     ASSERT_EQ(rig.engine->play(), PlayResult::Started);
     rig.monitorUntilStopped(10s);
-    EXPECT_EQ(rig.engine->state(), PlaybackState::Primed == rig.engine->state() ? PlaybackState::Primed
-                                                                                : PlaybackState::Open);
+    EXPECT_EQ(rig.engine->state(),
+              PlaybackState::Primed == rig.engine->state() ? PlaybackState::Primed : PlaybackState::Open);
     EXPECT_EQ(rig.outputOrder(), upTo(5));
     EXPECT_EQ(rig.engine->outputFrames(), 5u);
     EXPECT_TRUE(rig.sink.messages.empty());
@@ -274,7 +274,8 @@ TEST(PlaybackEngine, PcModeWithInfinityFillsBothHalvesWithRepeatedFrames) {
     // Slot 125 holds frame 125 mod 3.
     const uint32_t slot = rig.engine->geometry().slotSize;
     const auto bytes = rig.board().peekFrameMemory(125 * slot, EngineRig::kFrameBytes);
-    EXPECT_EQ(static_cast<uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size()))), rig.crcs[125 % 3]);
+    EXPECT_EQ(static_cast<uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size()))),
+              rig.crcs[125 % 3]);
     ASSERT_EQ(rig.engine->play(), PlayResult::Started);
     std::this_thread::sleep_for(1s);
     rig.engine->monitorTick();

@@ -24,8 +24,8 @@ struct ToolRun {
 // Runs tqx in the folder (its options file and control scripts are looked up there).
 // A hung tool fails the test instead of hanging it.
 ToolRun runTool(const TempDir& dir, const std::string& args, const std::string& environment = {}) {
-    const std::string command = "cd '" + dir.path().string() + "' && " + environment + " timeout 60 '" TQX_TOOL_PATH
-                                "' " + args + " 2>&1";
+    const std::string command = "cd '" + dir.path().string() + "' && " + environment +
+                                " timeout 60 '" TQX_TOOL_PATH "' " + args + " 2>&1";
     ToolRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)

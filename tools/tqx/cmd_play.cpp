@@ -140,8 +140,10 @@ std::unique_ptr<CTQXBulkDataList> analyse(const std::string& path, CGenOption& o
 
 uint32_t deviceIdOf(CTQXControlMin& control, const std::optional<std::string>& text) {
     if (text) {
-        const std::string digits = text->rfind("0x", 0) == 0 || text->rfind("0X", 0) == 0 ? text->substr(2) : *text;
-        if (digits.empty() || digits.size() > 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        const std::string digits =
+            text->rfind("0x", 0) == 0 || text->rfind("0X", 0) == 0 ? text->substr(2) : *text;
+        if (digits.empty() || digits.size() > 8 ||
+            digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
             throw CommandError{"not a hexadecimal device id: " + *text};
         return static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
     }
@@ -156,8 +158,9 @@ uint32_t deviceIdOf(CTQXControlMin& control, const std::optional<std::string>& t
 
 void play(const PlayOptions& o) {
     // Paths first: opening a frame index makes its folder the current directory.
-    std::filesystem::path timing = o.timing.empty() ? tqx::platform::executableDirectory() / "TQXGenerator.tqx"
-                                                    : std::filesystem::path(o.timing);
+    std::filesystem::path timing = o.timing.empty()
+                                       ? tqx::platform::executableDirectory() / "TQXGenerator.tqx"
+                                       : std::filesystem::path(o.timing);
     timing = std::filesystem::absolute(timing);
     if (!std::filesystem::is_regular_file(timing))
         throw CommandError{"timing file not found: " + timing.string()};
@@ -192,10 +195,14 @@ void play(const PlayOptions& o) {
     if (engine.state() != PlaybackState::Primed)
         throw CommandError{"the board memory could not be loaded"};
     switch (engine.play()) {
-    case tqx::playback::PlayResult::Started: break;
-    case tqx::playback::PlayResult::OutputParamFailed: throw CommandError{"SetOutputParam failed"};
-    case tqx::playback::PlayResult::PllFailed: throw CommandError{"ConfigurePll failed"};
-    default: throw CommandError{"the board did not start the output"};
+    case tqx::playback::PlayResult::Started:
+        break;
+    case tqx::playback::PlayResult::OutputParamFailed:
+        throw CommandError{"SetOutputParam failed"};
+    case tqx::playback::PlayResult::PllFailed:
+        throw CommandError{"ConfigurePll failed"};
+    default:
+        throw CommandError{"the board did not start the output"};
     }
 
     const bool tty = ::isatty(STDOUT_FILENO) != 0;
@@ -249,11 +256,12 @@ void play(const PlayOptions& o) {
     engine.shutdown();
     if (o.json) {
         const double fps = elapsed > 0 ? outputFrames * 1000.0 / static_cast<double>(elapsed) : 0.0;
-        std::printf("{\"file\": \"%s\", \"mode\": \"%s\", \"loop\": %s, \"outputFrames\": %u, \"elapsedMs\": %lld, "
-                    "\"fps\": %.3f, \"end\": \"%s\"}\n",
-                    o.file.c_str(), options->GetPlayMode() != 0 ? "pc" : "memory",
-                    options->GetInfinity() != 0 ? "true" : "false", outputFrames,
-                    static_cast<long long>(elapsed), fps, end.c_str());
+        std::printf(
+            "{\"file\": \"%s\", \"mode\": \"%s\", \"loop\": %s, \"outputFrames\": %u, \"elapsedMs\": %lld, "
+            "\"fps\": %.3f, \"end\": \"%s\"}\n",
+            o.file.c_str(), options->GetPlayMode() != 0 ? "pc" : "memory",
+            options->GetInfinity() != 0 ? "true" : "false", outputFrames, static_cast<long long>(elapsed),
+            fps, end.c_str());
     }
     if (finalState == PlaybackState::Failed)
         throw CommandError{"the board stopped answering during output"};
@@ -271,7 +279,8 @@ void addPlayCommands(CLI::App& app) {
     auto* once = cmd->add_flag("--once", o->once, "output the frames once (Infinity off)");
     cmd->add_flag("--loop", o->loop, "loop until stopped (Infinity on)")->excludes(once);
     auto* pc = cmd->add_flag("--pc-mode", o->pcMode, "stream from the PC (double buffering)");
-    cmd->add_flag("--memory-mode", o->memoryMode, "load the board memory once and output from it")->excludes(pc);
+    cmd->add_flag("--memory-mode", o->memoryMode, "load the board memory once and output from it")
+        ->excludes(pc);
     auto* frames = cmd->add_option("--frames", o->frames, "stop after this many output frames");
     cmd->add_option("--seconds", o->seconds, "stop after this many seconds")->excludes(frames);
     cmd->add_option("--options", o->optionsFile,
