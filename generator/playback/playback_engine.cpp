@@ -205,6 +205,9 @@ void PlaybackEngine::fillThread() {
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t bytes = (std::size_t{geometry_.totalBytes} + 40 + page - 1) / page * page;
     staging_.reset(static_cast<uint8_t*>(std::aligned_alloc(page, bytes)));
+    if (staging_ == nullptr)
+        tqx::generator::showErrorText(*setup_.sink, "No memory for the staging buffer of " + std::to_string(bytes) +
+                                                        " bytes; no frames are sent");
     for (;;) {
         fillEvent_.wait();
         if (quit_.load())
