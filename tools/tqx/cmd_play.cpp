@@ -212,7 +212,9 @@ void play(const PlayOptions& o) {
     int64_t elapsed = 0;
     auto progress = [&](bool final) {
         outputFrames = engine.outputFrames();
-        elapsed = engine.elapsedMilliseconds();
+        // The output time ends where the loop ended, not after the stop's waits.
+        if (!final)
+            elapsed = engine.elapsedMilliseconds();
         if (o.json)
             return;
         const double fps = elapsed > 0 ? outputFrames * 1000.0 / static_cast<double>(elapsed) : 0.0;
@@ -244,6 +246,7 @@ void play(const PlayOptions& o) {
             break;
         }
     }
+    elapsed = engine.elapsedMilliseconds();
     if (engine.state() == PlaybackState::Playing) {
         // A half transfer may keep Stop waiting; it is tried again for a few seconds.
         for (int i = 0; i < 5 && !engine.stop(); ++i)
