@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace tqx::playback::test {
 namespace {
@@ -81,6 +83,7 @@ public:
         setup.timingPath = TQX_DEFAULT_TIMING_FILE;
         setup.sink = &sink;
         setup.scriptDirectory = dir_.path();
+        setup.observer = &events;
         engine = std::make_unique<PlaybackEngine>(setup);
     }
 
@@ -132,7 +135,25 @@ public:
     CGenOption& options() { return *options_; }
     CTQXControlMin& control() { return *control_; }
 
+    // Events arrive on the workers' threads as well as on the test's.
+    class EventLog final : public PlaybackObserver {
+    public:
+        void playbackEvent(PlaybackEvent e) override {
+            std::lock_guard lock(mutex_);
+            events_.push_back(e);
+        }
+        std::vector<PlaybackEvent> take() {
+            std::lock_guard lock(mutex_);
+            return std::exchange(events_, {});
+        }
+
+    private:
+        std::mutex mutex_;
+        std::vector<PlaybackEvent> events_;
+    };
+
     RecordingSink sink;
+    EventLog events;
     std::vector<uint32_t> crcs;
     std::unique_ptr<PlaybackEngine> engine;
 
@@ -285,6 +306,41 @@ TEST(PlaybackEngine, PcModeWithInfinityFillsBothHalvesWithRepeatedFrames) {
     ASSERT_GT(order.size(), 10u);
     for (std::size_t i = 0; i < order.size(); ++i)
         ASSERT_EQ(order[i], static_cast<int>(i % 3)) << i;
+}
+
+TEST(PlaybackEngine, AnOptionChangeDuringOutputReprimesWhileTheBoardPlaysOn) {
+    using E = PlaybackEvent;
+    EngineRig rig(6, false, true, 2.0);
+    ASSERT_TRUE(rig.ok());
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
+    EXPECT_EQ(rig.events.take(),
+              (std::vector<E>{E::StateChanged, E::TransferStarted, E::TransferFinished, E::StateChanged}));
+    EXPECT_EQ(rig.engine->busyState(), 0);
+    ASSERT_EQ(rig.engine->play(), PlayResult::Started);
+    EXPECT_EQ(rig.engine->busyState(), 1);
+    EXPECT_EQ(rig.events.take(), (std::vector<E>{E::OutputStarted, E::StateChanged}));
+    rig.engine->monitorTick();
+    EXPECT_EQ(rig.engine->busyState(), 0);
+
+    rig.engine->optionsChanged();
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (rig.engine->sendCommand() != 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(rig.engine->state(), PlaybackState::Playing);
+    EXPECT_EQ(rig.events.take(), (std::vector<E>{E::TransferStarted, E::TransferFinished}));
+    const std::size_t before = rig.outputOrder().size();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(rig.outputOrder().size(), before) << "output stopped during the re-priming";
+
+    EXPECT_TRUE(rig.engine->stop());
+    EXPECT_EQ(rig.engine->busyState(), 2);
+    const std::vector<E> stopped = rig.events.take();
+    ASSERT_GE(stopped.size(), 3u);
+    EXPECT_EQ(stopped[0], E::StateChanged); // stopping
+    EXPECT_EQ(stopped[1], E::StateChanged); // open, priming again
+    EXPECT_EQ(stopped[2], E::OutputStopped);
 }
 
 TEST(PlaybackEngine, WrongStatesAreRefused) {
