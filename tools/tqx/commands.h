@@ -22,5 +22,7 @@ void addTimingEditCommand(CLI::App& app);
 void addBoardCommands(CLI::App& app);
 // tqx info, tqx render (cmd_file.cpp).
 void addFileCommands(CLI::App& app);
+// tqx play (cmd_play.cpp).
+void addPlayCommands(CLI::App& app);
 
 } // namespace tqx::tool

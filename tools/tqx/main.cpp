@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     tqx::tool::addTimingEditCommand(app);
     tqx::tool::addBoardCommands(app);
     tqx::tool::addFileCommands(app);
+    tqx::tool::addPlayCommands(app);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,674 @@
+// The playback engine: geometry, the two workers, priming, start, stop and monitoring of the output.
+#include "playback_engine.h"
+
+#include "control_script.h"
+
+#include "TQX09USB30/TQXControlMin.h"
+#include "TQX09USB30/TQXResultCodes.h"
+#include "TQX09USB30/TQXSettingHelper.h"
+#include "bulk_data_list.h"
+#include "gen_option.h"
+#include "view_bulk_data.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace tqx::playback {
+
+namespace {
+
+using namespace std::chrono_literals;
+using tqx::generator::MessageIcon;
+
+constexpr uint32_t kStatusHalfRequest = 0x1000;
+constexpr uint32_t kStatusNotReady = 0x1100;
+constexpr uint32_t kStatusPassEnded = 0x11100;
+constexpr uint32_t kHeaderArea = 20;
+constexpr int kSendCommandInitial = 1;
+constexpr int kSendCommandHalf = 2;
+constexpr int kFillCommandInitial = 1;
+constexpr int kFillCommandRefill = 3;
+constexpr uint32_t kUnlimited = 0xFFFFFFFFu;
+
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Resets a command field the worker has done, unless the commanding side changed it meanwhile.
+void commandDone(std::atomic<int>& field, int done) {
+    field.compare_exchange_strong(done, 0);
+}
+
+} // namespace
+
+const char* stateName(PlaybackState state) {
+    switch (state) {
+    case PlaybackState::Closed:
+        return "closed";
+    case PlaybackState::Open:
+        return "open";
+    case PlaybackState::Primed:
+        return "primed";
+    case PlaybackState::Playing:
+        return "playing";
+    case PlaybackState::Stopping:
+        return "stopping";
+    case PlaybackState::Failed:
+        return "failed";
+    }
+    return "unknown";
+}
+
+std::string formatElapsed(int64_t milliseconds) {
+    const int64_t seconds = std::max<int64_t>(0, milliseconds) / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%2d:%02d", static_cast<int>(seconds / 60),
+                  static_cast<int>(seconds % 60));
+    return text;
+}
+
+void PlaybackEngine::FreeBuffer::operator()(uint8_t* p) const {
+    std::free(p);
+}
+
+PlaybackEngine::PlaybackEngine(PlaybackSetup setup) : setup_(std::move(setup)) {
+    if (setup_.sink == nullptr)
+        setup_.sink = &tqx::generator::defaultMessageSink();
+}
+
+PlaybackEngine::~PlaybackEngine() {
+    shutdown();
+}
+
+void PlaybackEngine::setState(PlaybackState s) {
+    if (state_.exchange(s) != s)
+        notify(PlaybackEvent::StateChanged);
+}
+
+void PlaybackEngine::notify(PlaybackEvent e) {
+    if (setup_.observer != nullptr)
+        setup_.observer->playbackEvent(e);
+}
+
+bool PlaybackEngine::pcMode() const {
+    return pcModeAllowed_ && setup_.options->GetPlayMode() != 0;
+}
+
+bool PlaybackEngine::infinity() const {
+    return setup_.options->GetInfinity() != 0;
+}
+
+int32_t PlaybackEngine::runScript(const char* name) {
+    const std::filesystem::path path =
+        setup_.scriptDirectory.empty() ? std::filesystem::path(name) : setup_.scriptDirectory / name;
+    return RunControlScript(*setup_.control, path, *setup_.sink, &boardIoMutex_);
+}
+
+void PlaybackEngine::showResult(uint32_t result) {
+    tqx::generator::showError(*setup_.sink, 0, {}, GetResultCodeText(result));
+}
+
+namespace {
+void errorBox(tqx::generator::MessageSink& sink, const char* text) {
+    tqx::generator::Message m;
+    m.caption = "Error";
+    m.text = text;
+    m.icon = MessageIcon::None;
+    sink.show(m);
+}
+} // namespace
+
+bool PlaybackEngine::start(uint32_t deviceId) {
+    if (state_.load() != PlaybackState::Closed)
+        return false;
+    busy_ = 2;
+    CTQXControlMin& control = *setup_.control;
+    if (deviceId == 0xFFFFFFFFu) {
+        tqx::generator::showError(*setup_.sink, 15019, "Not Selected Device", {});
+        return false;
+    }
+    if (control.IsOpen() == 0) {
+        const uint32_t r = control.Open(deviceId);
+        if (r != kTQXSuccess) {
+            control.Close(); // a failed Open keeps the id; nothing is open
+            showResult(r);
+            return false;
+        }
+    }
+    boardOpen_ = true;
+    quit_ = false;
+
+    // Boards whose identification characters 3 and 4 are 'K' and 'F' play from memory only.
+    uint32_t id[4] = {};
+    bool read = true;
+    for (uint32_t i = 0; i < 4 && read; ++i)
+        read = control.ReadReg(0x080000D0 + 4 * i, &id[i]) == kTQXSuccess;
+    pcModeAllowed_ = !(read && (id[2] & 0xFF) == 'K' && (id[3] & 0xFF) == 'F');
+
+    setup_.frames->SetLoop(infinity() ? 1 : 0);
+    setDeviceOutputParam();
+    if (!configurePll())
+        errorBox(*setup_.sink, "Error: ConfigurePLL() Failed.");
+
+    uint32_t megabytes = 0;
+    control.GetMemorySize(&megabytes);
+    sFrameHeader header{};
+    setup_.frames->GetFirstHeader(header);
+    geometry_ = BoardGeometry::compute(
+        megabytes, header.FrameDataSize > 0 ? static_cast<uint32_t>(header.FrameDataSize) : 0);
+    control.SetPlayRange(setup_.playStart, setup_.playEnd);
+    {
+        std::lock_guard lock(counterMutex_);
+        counter_ = 0;
+    }
+    setState(PlaybackState::Open);
+    fillCommand_ = kFillCommandInitial;
+    fillWorker_ = std::thread([this] { fillThread(); });
+    fillEvent_.set();
+    sendCommand_ = kSendCommandInitial;
+    sendWorker_ = std::thread([this] { sendThread(); });
+    sendEvent_.set();
+
+    control.StopOutput();
+    runScript(kControlInitScript);
+    return true;
+}
+
+void PlaybackEngine::prime(bool pauseBetweenSignals) {
+    if (!fillWorker_.joinable())
+        return;
+    fillCommand_ = kFillCommandInitial;
+    sendCommand_ = kSendCommandInitial;
+    fillEvent_.set();
+    if (pauseBetweenSignals)
+        std::this_thread::sleep_for(100ms);
+    sendEvent_.set();
+}
+
+void PlaybackEngine::optionsChanged() {
+    setup_.frames->SetLoop(infinity() ? 1 : 0);
+    // During output the board goes on playing while its memory is loaded again.
+    PlaybackState primed = PlaybackState::Primed;
+    if (state_.compare_exchange_strong(primed, PlaybackState::Open))
+        notify(PlaybackEvent::StateChanged);
+    prime(true);
+}
+
+// ---- FrameFillThread -------------------------------------------------------------------------------
+
+void PlaybackEngine::fillThread() {
+    // Page-aligned staging: total bytes, the 20-byte header area and the trailer room of the last slot.
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = (std::size_t{geometry_.totalBytes} + 40 + page - 1) / page * page;
+    staging_.reset(static_cast<uint8_t*>(std::aligned_alloc(page, bytes)));
+    if (staging_ == nullptr)
+        tqx::generator::showErrorText(*setup_.sink, "No memory for the staging buffer of " + std::to_string(bytes) +
+                                                        " bytes; no frames are sent");
+    for (;;) {
+        fillEvent_.wait();
+        if (quit_.load())
+            break;
+        const int command = fillCommand_.load();
+        if (staging_ != nullptr) {
+            if (command == kFillCommandInitial)
+                initialFill();
+            else // a refill; also a wake whose command was already taken (refills are idempotent)
+                refill();
+        }
+        commandDone(fillCommand_, command);
+    }
+    staging_.reset();
+}
+
+void PlaybackEngine::copyFrames(uint8_t* region, uint32_t count) {
+    for (uint32_t k = 0; k < count; ++k)
+        setup_.frames->CopyCurrentFrameAndNext(region + kHeaderArea + std::size_t{k} * geometry_.slotSize,
+                                               geometry_.frameBytes);
+}
+
+void PlaybackEngine::initialFill() {
+    const bool loop = infinity();
+    const bool pc = pcMode();
+    endLoaded_ = 0;
+    CTQXBulkDataList& frames = *setup_.frames;
+    frames.SeekFile(0);
+    const int total = frames.GetTotalFrames();
+    const int current = frames.GetCurrentIndex();
+    remaining_ = total > current ? static_cast<uint32_t>(total - current) : 0;
+    uint8_t* const buffer = staging_.get();
+    {
+        std::scoped_lock both(lock0_, lock1_);
+        if (remaining_ > geometry_.slotCount || (loop && pc)) {
+            count0_ = geometry_.slotCount;
+            length0_ = geometry_.totalBytes + kHeaderArea;
+        } else {
+            count0_ = remaining_;
+            length0_ = remaining_ * geometry_.slotSize + kHeaderArea;
+        }
+        // One contiguous run of slots: region 1 begins exactly half bytes after region 0.
+        copyFrames(buffer, count0_);
+        region0_ = buffer;
+        region1_ = buffer + geometry_.halfBytes;
+        count1_ = 0;
+        length1_ = kHeaderArea;
+        filled_ = 3;
+    }
+    // With Infinity the stream never runs out of frames (the list loops).
+    remaining_ = loop ? kUnlimited : remaining_ - count0_;
+    endLoaded_ = (remaining_ == 0 || (!loop && !pc)) ? 1 : 0;
+}
+
+void PlaybackEngine::refill() {
+    if (endLoaded_.load() != 0)
+        return;
+    refillRegion(0);
+    refillRegion(1);
+}
+
+void PlaybackEngine::refillRegion(int region) {
+    const uint32_t bit = region == 0 ? 1u : 2u;
+    if ((filled_.load() & bit) != 0)
+        return;
+    const uint32_t count = std::min(geometry_.halfCount, remaining_);
+    if (viewRefresh_.load() == 1 && setup_.view != nullptr) {
+        setup_.view->Build(setup_.frames, setup_.options);
+        viewRefresh_ = 0;
+    }
+    const bool last = count == remaining_;
+    if (last)
+        endLoaded_ = 1;
+    {
+        std::lock_guard lock(region == 0 ? lock0_ : lock1_);
+        uint32_t& c = region == 0 ? count0_ : count1_;
+        uint32_t& length = region == 0 ? length0_ : length1_;
+        c = count;
+        length = last ? count * geometry_.frameBytes + kHeaderArea : geometry_.totalBytes / 2 + kHeaderArea;
+        copyFrames(region == 0 ? region0_ : region1_, count);
+        filled_.fetch_or(bit);
+    }
+    if (remaining_ != kUnlimited)
+        remaining_ -= count;
+}
+
+// ---- FrameSendThread -------------------------------------------------------------------------------
+
+uint32_t extendFrameCounter(uint32_t counter, uint8_t lastByte, uint8_t byte) {
+    counter = (counter & ~0xFFu) | byte;
+    if (lastByte > 0x80 && byte < 0x80)
+        counter += 0x100;
+    return counter;
+}
+
+void PlaybackEngine::updateCounter(uint8_t byte) {
+    std::lock_guard lock(counterMutex_);
+    counter_ = extendFrameCounter(counter_, lastByte_, byte);
+    lastByte_ = byte;
+}
+
+uint32_t PlaybackEngine::outputFrames() const {
+    std::lock_guard lock(counterMutex_);
+    return counter_;
+}
+
+bool PlaybackEngine::readStatus(uint32_t& status) {
+    uint32_t setupWord = 0;
+    uint32_t control = 0;
+    if (setup_.control->GetOutputStatus(&status, &setupWord, &control) != kTQXSuccess)
+        return false;
+    lastStatus_ = status;
+    updateCounter(static_cast<uint8_t>(control));
+    return true;
+}
+
+void PlaybackEngine::sendThread() {
+    std::this_thread::sleep_for(100ms);
+    for (;;) {
+        while (!sendEvent_.waitFor(8ms)) {
+            if (quit_.load())
+                break;
+            uint32_t status = 0;
+            bool read = false;
+            {
+                std::lock_guard io(boardIoMutex_);
+                read = readStatus(status);
+            }
+            if (!read)
+                break;
+            if ((status & kStatusHalfRequest) != 0 && finished_.load() == 0) {
+                int idle = 0;
+                sendCommand_.compare_exchange_strong(idle, kSendCommandHalf);
+                sendEvent_.set();
+            }
+        }
+        if (quit_.load())
+            return;
+        const int command = sendCommand_.load();
+        if (command == kSendCommandInitial)
+            initialTransfer();
+        else if (command == kSendCommandHalf)
+            halfTransfer();
+    }
+}
+
+void PlaybackEngine::initialTransfer() {
+    do
+        std::this_thread::sleep_for(100ms);
+    while (fillCommand_.load() == kFillCommandInitial && !quit_.load());
+    if (quit_.load())
+        return;
+    notify(PlaybackEvent::TransferStarted);
+    CTQXControlMin& control = *setup_.control;
+    {
+        std::scoped_lock both(lock0_, lock1_);
+        finished_ = 0;
+        for (int attempt = 0; attempt < 7; ++attempt) {
+            std::unique_lock io(boardIoMutex_);
+            const int32_t locked = control.IsClockLocked();
+            sFrameRun run{region0_,
+                          length0_,
+                          count0_,
+                          0,
+                          geometry_.slotSize,
+                          geometry_.frameBytes,
+                          0,
+                          {setup_.playStart, setup_.playEnd},
+                          kHeaderArea};
+            if (region0_ != nullptr)
+                control.SendFrames(&run);
+            if (control.IsClockLocked() == locked)
+                break;
+            configurePll();
+        }
+        filled_ = 0;
+        nextHalf_ = 0;
+        if (endLoaded_.load() != 0)
+            finished_ = 1;
+    }
+    commandDone(sendCommand_, kSendCommandInitial);
+    notify(PlaybackEvent::TransferFinished);
+    int idle = 0;
+    fillCommand_.compare_exchange_strong(idle, kFillCommandRefill);
+    fillEvent_.set();
+    int priming = 2;
+    busy_.compare_exchange_strong(priming, 0);
+    PlaybackState open = PlaybackState::Open;
+    if (state_.compare_exchange_strong(open, PlaybackState::Primed))
+        notify(PlaybackEvent::StateChanged);
+}
+
+void PlaybackEngine::halfTransfer() {
+    CTQXControlMin& control = *setup_.control;
+    if (nextHalf_.load() == 1) {
+        std::lock_guard lock(lock1_);
+        sFrameRun run{
+            region1_, length1_, count1_,    geometry_.halfBytes, geometry_.slotSize, geometry_.frameBytes,
+            1,        {0, 0},   kHeaderArea};
+        std::lock_guard io(boardIoMutex_);
+        control.SendFrames(&run);
+        nextHalf_ = 0;
+        filled_.fetch_and(~2u);
+    } else {
+        std::lock_guard lock(lock0_);
+        sFrameRun run{region0_, length0_, count0_,    0, geometry_.slotSize, geometry_.frameBytes,
+                      2,        {0, 0},   kHeaderArea};
+        std::lock_guard io(boardIoMutex_);
+        control.SendFrames(&run);
+        nextHalf_ = 1;
+        filled_.fetch_and(~1u);
+    }
+    commandDone(sendCommand_, kSendCommandHalf);
+    if (endLoaded_.load() == 1 && filled_.load() == 0)
+        finished_ = 1;
+    int idle = 0;
+    fillCommand_.compare_exchange_strong(idle, kFillCommandRefill);
+    fillEvent_.set();
+}
+
+// ---- Output start, stop and monitoring --------------------------------------------------------------
+
+bool PlaybackEngine::setDeviceOutputParam() {
+    CGenOption& o = *setup_.options;
+    const int32_t format[2] = {o.GetPictureType(), (o.GetFileKind() == 2 &&
+                                                    [&] {
+                                                        int w, h, b, endian, off;
+                                                        o.GetRawFormat(w, h, b, endian, off);
+                                                        return endian != 0;
+                                                    }())
+                                                       ? 1
+                                                       : 0};
+    uint32_t flags = 0;
+    if (o.GetExternalPclk() != 0)
+        flags |= 0x80;
+    if (o.GetExternalVHSync() != 0)
+        flags |= 0x30;
+    if (o.GetExternalTrigger() != 0)
+        flags |= 0x01;
+    return setup_.control->SetOutputParam(setup_.settings->GetSettingInfo(), format, flags) == kTQXSuccess;
+}
+
+bool PlaybackEngine::configurePll() {
+    std::lock_guard lock(pllMutex_);
+    CTQXSettingHelper& s = *setup_.settings;
+    int* block = s.GetRegValueBlock();
+    s.LookupRegValues(setup_.timingPath.c_str(), s.GetSettingInfo()->BoardType, block, block + 8);
+    return setup_.control->ConfigurePll(block) == kTQXSuccess;
+}
+
+int PlaybackEngine::playDevice() {
+    CTQXControlMin& control = *setup_.control;
+    if (!boardOpen_) {
+        tqx::generator::showError(*setup_.sink, 15002, "Device UnOpened", {});
+        return 0;
+    }
+    runScript(kControlPlayScript);
+    const CGenOption& o = *setup_.options;
+    const bool p = o.GetExternalPclk() != 0;
+    const bool v = o.GetExternalVHSync() != 0;
+    const bool t = o.GetTriggerOut() != 0;
+    uint32_t value = 0;
+    if (p || v || t) {
+        const int32_t kind = control.GetBoardType();
+        // A failed read leaves the register alone rather than writing a guessed value.
+        if (kind != 3 && kind != 17 && control.ReadReg(0x10000008, &value) == kTQXSuccess) {
+            if (p)
+                value &= ~0x8000u;
+            if (v)
+                value &= ~0x3000u;
+            if (t)
+                value &= ~0x100u;
+            control.WriteReg(0x10000008, value);
+        }
+    }
+    if (control.ReadReg(0x10000028, &value) == kTQXSuccess) {
+        value = (v || p) ? (value | 0x100000u) : (value & ~0x100000u);
+        value = t ? (value | 0x800000u) : (value & ~0x800000u);
+        control.WriteReg(0x10000028, value);
+    }
+    const bool loop = infinity();
+    const bool pc = pcMode();
+    const uint32_t mode = loop ? (pc ? 1 : 0) : (pc ? 2 : 3);
+    uint32_t status = 0;
+    uint32_t setupWord = 0;
+    uint32_t playControl = 0;
+    const bool read = control.GetOutputStatus(&status, &setupWord, &playControl) == kTQXSuccess;
+    {
+        std::lock_guard lock(counterMutex_);
+        lastByte_ = 0;
+    }
+    if (!read || (status & kStatusNotReady) != 0)
+        return 0;
+    const uint32_t r = control.StartOutput(mode);
+    if (r == 1 || r == 2 || r == 3) {
+        runScript(kControlStartScript);
+        startTimeMs_ = nowMs();
+        notify(PlaybackEvent::OutputStarted);
+        return 1;
+    }
+    tqx::generator::showError(*setup_.sink, 15021, "Play Failure", GetResultCodeText(r));
+    return 0;
+}
+
+PlayResult PlaybackEngine::play() {
+    if (state_.load() != PlaybackState::Primed)
+        return PlayResult::WrongState;
+    busy_ = 1;
+    if (!setDeviceOutputParam()) {
+        errorBox(*setup_.sink, "Error: SetDeviceOutputParam() Failed.");
+        return PlayResult::OutputParamFailed;
+    }
+    if (setup_.control->IsClockLocked() == 0 && !configurePll()) {
+        errorBox(*setup_.sink, "Error: ConfigurePLL() Failed.");
+        return PlayResult::PllFailed;
+    }
+    {
+        std::lock_guard lock(counterMutex_);
+        counter_ = 0;
+    }
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(1000ms);
+        if (playDevice() == 1) {
+            setState(PlaybackState::Playing);
+            return PlayResult::Started;
+        }
+    }
+    errorBox(*setup_.sink, "Error: PlayDevice() Failed.");
+    return PlayResult::PlayDeviceFailed;
+}
+
+int PlaybackEngine::stopDevice() {
+    if (!boardOpen_)
+        return 0;
+    endLoaded_ = 1;
+    finished_ = 1;
+    setup_.control->StopOutput();
+    for (int waited = 0; waited <= 5000 && (sendCommand_.load() != 0 || fillCommand_.load() != 0);
+         waited += 10)
+        std::this_thread::sleep_for(10ms);
+    runScript(kControlStopScript);
+    // A board that stopped answering gets no new frames.
+    if (state_.load() != PlaybackState::Failed) {
+        setState(PlaybackState::Open);
+        prime(false);
+    }
+    notify(PlaybackEvent::OutputStopped);
+    return 1;
+}
+
+bool PlaybackEngine::stop() {
+    if (state_.load() != PlaybackState::Playing)
+        return state_.load() == PlaybackState::Primed || state_.load() == PlaybackState::Open;
+    for (int i = 0; i < 99 && sendCommand_.load() == kSendCommandHalf; ++i)
+        std::this_thread::sleep_for(10ms);
+    if (sendCommand_.load() == kSendCommandHalf) {
+        tqx::generator::showError(*setup_.sink, 15028, "Picture data sending...", {});
+        return false;
+    }
+    setState(PlaybackState::Stopping);
+    uint32_t status = 0;
+    uint32_t setupWord = 0;
+    uint32_t playControl = 0;
+    const uint32_t r = setup_.control->GetOutputStatus(&status, &setupWord, &playControl);
+    if (r == kTQXSuccess) {
+        lastStatus_ = status;
+        updateCounter(static_cast<uint8_t>(playControl));
+        finished_ = 1;
+        stopDevice();
+    } else {
+        setState(PlaybackState::Failed);
+        stopDevice();
+        showResult(r);
+    }
+    busy_ = 2;
+    return true;
+}
+
+void PlaybackEngine::monitorTick() {
+    if (state_.load() == PlaybackState::Playing && sendCommand_.load() != kSendCommandHalf) {
+        // Memory mode is watched as well, so that a single pass from memory ends and a board that
+        // stops answering is noticed in both modes.
+        uint32_t status = 0;
+        uint32_t setupWord = 0;
+        uint32_t playControl = 0;
+        const uint32_t r = setup_.control->GetOutputStatus(&status, &setupWord, &playControl);
+        if (r != kTQXSuccess) {
+            setState(PlaybackState::Failed);
+            stopDevice();
+            showResult(r);
+        } else {
+            lastStatus_ = status;
+            updateCounter(static_cast<uint8_t>(playControl));
+            if ((status & kStatusPassEnded) == kStatusPassEnded && finished_.load() != 0 && !infinity()) {
+                setState(PlaybackState::Stopping);
+                stopDevice();
+            }
+        }
+    }
+    int starting = 1;
+    busy_.compare_exchange_strong(starting, 0);
+}
+
+void PlaybackEngine::viewSyncTick() {
+    viewRefresh_ = 1;
+}
+
+int PlaybackEngine::viewSyncIntervalMs() const {
+    const int speed = setup_.options->GetViewPlaySpeed();
+    return speed < 2 ? 100 : speed;
+}
+
+int64_t PlaybackEngine::elapsedMilliseconds() const {
+    const int64_t start = startTimeMs_.load();
+    return start == 0 ? 0 : nowMs() - start;
+}
+
+uint32_t PlaybackEngine::videoFrameCount() const {
+    if (pcMode()) {
+        const int total = setup_.frames->GetTotalFrames();
+        return total > 0 ? static_cast<uint32_t>(total) : 0;
+    }
+    const uint32_t sent = setup_.control->GetFrameCount();
+    return sent != 0 ? sent : geometry_.slotCount;
+}
+
+bool PlaybackEngine::canClose() {
+    if (sendCommand_.load() != 0 || fillCommand_.load() != 0)
+        return false;
+    if (!boardOpen_ || state_.load() == PlaybackState::Failed)
+        return true;
+    uint32_t status = 0;
+    uint32_t setupWord = 0;
+    uint32_t playControl = 0;
+    return setup_.control->GetOutputStatus(&status, &setupWord, &playControl) == kTQXSuccess;
+}
+
+void PlaybackEngine::joinWorkers() {
+    quit_ = true;
+    sendCommand_ = -1;
+    fillCommand_ = -1;
+    // The sender first: it sends from the staging buffer that the fill thread frees when it ends.
+    sendEvent_.set();
+    if (sendWorker_.joinable())
+        sendWorker_.join();
+    fillEvent_.set();
+    if (fillWorker_.joinable())
+        fillWorker_.join();
+}
+
+void PlaybackEngine::shutdown() {
+    if (state_.load() == PlaybackState::Closed && !fillWorker_.joinable() && !boardOpen_)
+        return;
+    joinWorkers();
+    if (boardOpen_)
+        setup_.control->Close();
+    boardOpen_ = false;
+    sendCommand_ = 0;
+    fillCommand_ = 0;
+    setState(PlaybackState::Closed);
+}
+
+} // namespace tqx::playback

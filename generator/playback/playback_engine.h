@@ -1,0 +1,201 @@
+// The playback engine: moves frames into the board's memory, starts, stops and monitors its output.
+// The Device Control dialog and `tqx play` own one engine each and drive it; neither the engine nor its
+// worker threads touch a user interface.
+#pragma once
+
+#include "board_geometry.h"
+#include "message_sink.h"
+#include "tqx/platform/auto_reset_event.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class CTQXControlMin;
+class CTQXBulkDataList;
+class CGenOption;
+class CTQXSettingHelper;
+class CTQXGeneratorViewBulkData;
+
+namespace tqx::playback {
+
+// closed: no board or torn down. open: board open, workers running, board memory being primed.
+// primed: the initial transfer is done; Play may start output. playing: the board outputs.
+// stopping: Stop is under way. failed: the board stopped answering during output; only shutdown() helps.
+enum class PlaybackState { Closed, Open, Primed, Playing, Stopping, Failed };
+const char* stateName(PlaybackState state);
+
+// What the engine tells its owner. Delivered on the thread that caused it (a worker or the caller of
+// an engine operation); a dialog hands it to its user-interface thread (queued) before touching widgets.
+enum class PlaybackEvent {
+    StateChanged,     // state() changed
+    TransferStarted,  // an initial transfer began: Play and the external-option boxes are unusable
+    TransferFinished, // it ended: Play and the external-option boxes are usable again
+    OutputStarted,    // the board accepted Play ("Device Play")
+    OutputStopped,    // StopDevice ran (the status text is cleared)
+};
+
+class PlaybackObserver {
+public:
+    virtual ~PlaybackObserver() = default;
+    virtual void playbackEvent(PlaybackEvent event) = 0;
+};
+
+// The objects the engine borrows; their owner (the document, or tqx play) keeps them alive until
+// shutdown() has returned.
+struct PlaybackSetup {
+    CTQXControlMin* control = nullptr;
+    CTQXBulkDataList* frames = nullptr;
+    CGenOption* options = nullptr;
+    CTQXSettingHelper* settings = nullptr;     // holds the loaded timing record and register block
+    std::string timingPath;                    // clock-table path for LookupRegValues
+    CTQXGeneratorViewBulkData* view = nullptr; // rebuilt under view sync; may be null
+    tqx::generator::MessageSink* sink = nullptr;
+    PlaybackObserver* observer = nullptr;  // may be null
+    std::filesystem::path scriptDirectory; // where the control scripts are; empty = current directory
+    uint32_t playStart = 0;                // play range kept by the main frame (remote clients)
+    uint32_t playEnd = 0;
+};
+
+// Result of Play (start of output).
+enum class PlayResult { Started, OutputParamFailed, PllFailed, PlayDeviceFailed, WrongState };
+
+// Thread contract:
+// - start(), play(), stop(), playDevice(), stopDevice(), prime(), optionsChanged(), monitorTick(),
+//   viewSyncTick() and shutdown() belong to one controlling thread (the dialog's user-interface thread,
+//   or tqx's main thread). They check the state and return the failure result for a wrong one.
+// - The two workers: FrameFillThread stages frames into the host buffer, FrameSendThread polls the
+//   board every 8 ms and sends staged frames. They never wait for the controlling thread.
+// - The getters (state, outputFrames, busyState, ...) may be called from any thread.
+// - shutdown() is synchronous, harmless when already shut down, and also run by the destructor.
+// - Each command field is written by the commanding side before it signals the worker's auto-reset
+//   event and reset by the worker when done, only if nobody changed it meanwhile. Staging region 0 with
+//   its count and length is guarded by lock0, region 1 by lock1; both are taken lock0 first.
+class PlaybackEngine {
+public:
+    explicit PlaybackEngine(PlaybackSetup setup);
+    ~PlaybackEngine();
+    PlaybackEngine(const PlaybackEngine&) = delete;
+    PlaybackEngine& operator=(const PlaybackEngine&) = delete;
+
+    // The dialog's initialisation: opens the board (deviceId -1: "Not Selected Device"), programs it,
+    // computes the geometry, starts both workers and primes the board memory, stops the output and runs
+    // "Control_Init.txt". False (state closed, a message shown) when the board cannot be opened.
+    bool start(uint32_t deviceId);
+    // Start of output (Play). Waits 1 s between the five PlayDevice attempts.
+    PlayResult play();
+    // Stop of output (Stop). False when a half transfer stayed pending ("Picture data sending...") and
+    // the output goes on.
+    bool stop();
+    // The 200 ms monitoring timer: counter update, the end of a single pass, a board that stopped
+    // answering. Call it every 200 ms while state() is playing.
+    void monitorTick();
+    // The view-sync timer (every viewSyncIntervalMs() while playing with ControlSync on).
+    void viewSyncTick();
+    // After a change of Infinity, PlayMode or ControlSync: re-prime the board memory from the first frame.
+    void optionsChanged();
+    // Tear-down: ends the workers, closes the board when the engine opened it or found it open.
+    void shutdown();
+
+    bool setDeviceOutputParam();
+    bool configurePll(); // also used by FrameSendThread; serialised
+    int playDevice();
+    int stopDevice();
+    void prime(bool pauseBetweenSignals);
+
+    PlaybackState state() const { return state_.load(); }
+    uint32_t outputFrames() const;
+    int busyState() const { return busy_.load(); }
+    bool finished() const { return finished_.load() != 0; }
+    bool endLoaded() const { return endLoaded_.load() != 0; }
+    int sendCommand() const { return sendCommand_.load(); }
+    int fillCommand() const { return fillCommand_.load(); }
+    bool pcMode() const;
+    bool infinity() const;
+    const BoardGeometry& geometry() const { return geometry_; }
+    // Milliseconds since the board accepted Play.
+    int64_t elapsedMilliseconds() const;
+    // "Video File Frame Count": the list's frames in PC mode, the board's frames in memory mode.
+    uint32_t videoFrameCount() const;
+    // Last status word read by any thread.
+    uint32_t lastStatus() const { return lastStatus_.load(); }
+    // Closing is refused while a worker is busy, or when an open board does not answer.
+    bool canClose();
+    int viewSyncIntervalMs() const;
+
+private:
+    void fillThread();
+    void sendThread();
+    void initialFill();
+    void refill();
+    void refillRegion(int region);
+    void initialTransfer();
+    void halfTransfer();
+    void copyFrames(uint8_t* region, uint32_t count);
+    bool readStatus(uint32_t& status);
+    void updateCounter(uint8_t byte);
+    void setState(PlaybackState s);
+    void notify(PlaybackEvent e);
+    int32_t runScript(const char* name);
+    void showResult(uint32_t result);
+    void joinWorkers();
+
+    PlaybackSetup setup_;
+    BoardGeometry geometry_;
+    std::atomic<PlaybackState> state_{PlaybackState::Closed};
+    std::atomic<int> busy_{0};
+    bool boardOpen_ = false;
+    bool pcModeAllowed_ = true;
+
+    // sBulkPlayContext.
+    std::atomic<int> sendCommand_{0};
+    std::atomic<int> fillCommand_{0};
+    std::atomic<bool> quit_{false};
+    tqx::platform::AutoResetEvent sendEvent_;
+    tqx::platform::AutoResetEvent fillEvent_;
+    std::atomic<int> viewRefresh_{0};
+    std::atomic<int> endLoaded_{0};
+    std::atomic<int> finished_{0};
+    std::atomic<uint32_t> filled_{0};
+    std::atomic<int> nextHalf_{0};
+    std::mutex lock0_; // region 0, count0_, length0_
+    std::mutex lock1_; // region 1, count1_, length1_
+    uint32_t count0_ = 0;
+    uint32_t count1_ = 0;
+    uint32_t length0_ = 0;
+    uint32_t length1_ = 0;
+    uint32_t remaining_ = 0; // FrameFillThread only
+    struct FreeBuffer {
+        void operator()(uint8_t* p) const;
+    };
+    std::unique_ptr<uint8_t, FreeBuffer> staging_; // allocated and freed by FrameFillThread
+    uint8_t* region0_ = nullptr;                   // set by FrameFillThread under both locks
+    uint8_t* region1_ = nullptr;
+
+    mutable std::mutex counterMutex_; // output frame counter and its last byte
+    uint32_t counter_ = 0;
+    uint8_t lastByte_ = 0;
+    std::atomic<uint32_t> lastStatus_{0};
+    std::atomic<int64_t> startTimeMs_{0};
+    std::mutex pllMutex_; // the settings helper's register block is shared by both callers
+    // The board library sends serial (I2C) commands without its I/O lock, over the same transport as the
+    // register channel; the scripts' writes and FrameSendThread's board calls take this lock.
+    std::mutex boardIoMutex_;
+
+    std::thread fillWorker_;
+    std::thread sendWorker_;
+};
+
+// The 32-bit output frame counter after the board's 8-bit counter read `byte`, the previous byte
+// being `lastByte`: the low 8 bits are replaced, and a step from above 0x80 to below 0x80 carries.
+uint32_t extendFrameCounter(uint32_t counter, uint8_t lastByte, uint8_t byte);
+
+// "%2d:%02d": whole minutes, then the remaining whole seconds.
+std::string formatElapsed(int64_t milliseconds);
+
+} // namespace tqx::playback

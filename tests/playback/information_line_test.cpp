@@ -1,0 +1,61 @@
+// The information line: bit-rate grouping and the frame bits by bus width and MIPI pixel format.
+#include "information_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace tqx::playback::test {
+namespace {
+
+sTQXSettingInfo2 timing(int32_t boardType, int32_t clockSize, int32_t mipiFormat) {
+    sTQXSettingInfo2 info;
+    std::memset(&info, 0, sizeof info);
+    info.DEPP = 1920;
+    info.DEPR = 1080;
+    info.BoardType = boardType;
+    info.ClockSize = clockSize;
+    info.MIPIPixelFormat = mipiFormat;
+    return info;
+}
+
+TEST(InformationLine, GroupsTheBitRateInThrees) {
+    const std::pair<uint32_t, const char*> cases[] = {
+        {2985984000u, "2,985,984,000"},
+        {5000000u, "005,000,000"},
+        {999u, "999"},
+        {1000500u, "001,000,500"},
+        {0u, "000"},
+        {1000000000u, "1,000,000,000"},
+    };
+    for (const auto& [bits, text] : cases)
+        EXPECT_EQ(bitRateText(bits), text) << bits;
+    EXPECT_EQ(informationLine(timing(3, 24, 0), 60.0),
+              "frame rate = 60.000 [FPS] / bitrate = 2,985,984,000 [bps]");
+}
+
+TEST(InformationLine, FrameBitsFollowTheBusOrTheMipiPixelFormat) {
+    const uint32_t base = 1920u * 1080u * 8u;
+    struct Case {
+        int32_t boardType, clockSize, mipiFormat;
+        uint32_t bits;
+    };
+    const Case cases[] = {
+        {3, 16, 0, base * 2},
+        {3, 32, 0, base * 4},
+        {3, 10, 0, base},
+        {2, 24, 1, base * 3},
+        {2, 24, 2, ((base * 10) >> 3) * 2},
+        {2, 24, 3, ((base * 12) >> 3) * 2},
+        {2, 24, 4, (base * 20) >> 3},
+        {2, 24, 7, (base * 16) >> 3},
+        {2, 24, 8, base & 0x1FFFFFFFu},
+        {2, 24, 5, base * 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frameBits(timing(c.boardType, c.clockSize, c.mipiFormat)), c.bits)
+            << c.boardType << "/" << c.mipiFormat;
+}
+
+} // namespace
+} // namespace tqx::playback::test

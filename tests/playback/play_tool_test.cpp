@@ -1,0 +1,146 @@
+// tqx play end to end: the tool program against an in-process simulated board, checked in its output log.
+#include "fixtures.h"
+#include "playback_support.h"
+
+#include <gmock/gmock.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace tqx::playback::test {
+namespace {
+
+using tqx::framesource::test::Bytes;
+using tqx::framesource::test::TempDir;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs tqx in the folder (its options file and control scripts are looked up there).
+// A hung tool fails the test instead of hanging it.
+ToolRun runTool(const TempDir& dir, const std::string& args, const std::string& environment = {}) {
+    const std::string command = "cd '" + dir.path().string() + "' && " + environment +
+                                " timeout 60 '" TQX_TOOL_PATH "' " + args + " 2>&1";
+    ToolRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr)
+        run.out += buffer.data();
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class PlayTool : public ::testing::Test {
+protected:
+    // A frame file of n distinct 8 KiB frames, and a simulated TQX-03 running at the given speed.
+    void setUpBoard(int frames, double speed) {
+        for (int i = 0; i < frames; ++i) {
+            Bytes f(8192);
+            for (std::size_t j = 0; j < f.size(); ++j)
+                f[j] = static_cast<unsigned char>(j * (i + 5) + i);
+            crcs.push_back(static_cast<uint32_t>(crc32(0L, f.data(), static_cast<uInt>(f.size()))));
+            data.push_back(std::move(f));
+        }
+        tqx::framesource::test::writeFile(dir.file("clip.frm"),
+                                          tqx::framesource::test::frameFile(data, 64, 64, 8192));
+        auto config = tqx::boardsim::kindConfig("TQX-03");
+        config.speed = speed;
+        config.outputLogPath = dir.file("output.log");
+        boards = std::make_unique<tqx::boardsim::TestBoards>(std::vector{config});
+        ASSERT_TRUE(boards->ok());
+    }
+
+    std::vector<int> outputOrder() const {
+        std::vector<int> order;
+        for (const std::string& line : fileLines(dir.file("output.log"))) {
+            unsigned counter = 0, address = 0, crc = 0;
+            if (std::sscanf(line.c_str(), "%u 0x%X %X", &counter, &address, &crc) != 3)
+                continue;
+            const auto it = std::find(crcs.begin(), crcs.end(), crc);
+            order.push_back(it == crcs.end() ? -1 : static_cast<int>(it - crcs.begin()));
+        }
+        return order;
+    }
+
+    static std::vector<int> upTo(int n) {
+        std::vector<int> v(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            v[static_cast<std::size_t>(i)] = i;
+        return v;
+    }
+
+    TempDir dir;
+    std::vector<Bytes> data;
+    std::vector<uint32_t> crcs;
+    std::unique_ptr<tqx::boardsim::TestBoards> boards;
+};
+
+TEST_F(PlayTool, SinglePassesOutputTheFileInOrderInBothModes) {
+    setUpBoard(200, 5.0);
+    const std::string timing = " --timing '" TQX_DEFAULT_TIMING_FILE "'";
+    // Memory mode holds 126 slots of the 200 frames; PC mode streams all of them.
+    ToolRun memory = runTool(dir, "play clip.frm --once --memory-mode --json" + timing);
+    ASSERT_EQ(memory.exitCode, 0) << memory.out;
+    EXPECT_THAT(memory.out, ::testing::HasSubstr("\"outputFrames\": 126, "));
+    EXPECT_THAT(memory.out, ::testing::HasSubstr("\"end\": \"pass-ended\""));
+    EXPECT_EQ(outputOrder(), upTo(126));
+
+    ToolRun pc = runTool(dir, "play clip.frm --once --pc-mode" + timing);
+    ASSERT_EQ(pc.exitCode, 0) << pc.out;
+    EXPECT_THAT(pc.out, ::testing::HasSubstr("output frames 200 "));
+    std::vector<int> order = outputOrder();
+    // The log counts from the simulator's start; only the second run's lines are new.
+    order.erase(order.begin(), order.begin() + std::min<std::ptrdiff_t>(126, std::ssize(order)));
+    EXPECT_EQ(order, upTo(200));
+}
+
+TEST_F(PlayTool, LoopStopsAfterTheGivenTimeOrFrames) {
+    setUpBoard(10, 1.0);
+    const std::string timing = " --timing '" TQX_DEFAULT_TIMING_FILE "'";
+    ToolRun seconds = runTool(dir, "play clip.frm --loop --memory-mode --seconds 1 --json" + timing);
+    ASSERT_EQ(seconds.exitCode, 0) << seconds.out;
+    EXPECT_THAT(seconds.out, ::testing::HasSubstr("\"end\": \"seconds\""));
+    const std::vector<int> order = outputOrder();
+    ASSERT_GT(order.size(), 20u); // 60 frames a second for a second: the ten frames several times
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(order[i], static_cast<int>(i % 10)) << i;
+    EXPECT_EQ(boards->board(0).peekRegister(0xA8000000), 0u) << "output still running";
+
+    ToolRun frames = runTool(dir, "play clip.frm --loop --pc-mode --frames 30 --json" + timing);
+    ASSERT_EQ(frames.exitCode, 0) << frames.out;
+    EXPECT_THAT(frames.out, ::testing::HasSubstr("\"end\": \"frames\""));
+}
+
+TEST_F(PlayTool, FailuresEndWithAMessageAndNonZeroExit) {
+    setUpBoard(3, 1.0);
+    const std::string timing = " --timing '" TQX_DEFAULT_TIMING_FILE "'";
+    const std::pair<std::string, std::string> cases[] = {
+        {"play missing.frm" + timing, "cannot analyse missing.frm"},
+        {"play clip.frm --timing nothere.tqx", "timing file not found"},
+        {"play clip.frm --device zz" + timing, "not a hexadecimal device id: zz"},
+        {"play clip.frm --once --loop" + timing, "excludes"},
+    };
+    for (const auto& [args, text] : cases) {
+        const ToolRun run = runTool(dir, args);
+        EXPECT_NE(run.exitCode, 0) << args;
+        EXPECT_THAT(run.out, ::testing::HasSubstr(text)) << args;
+    }
+    // No board at all.
+    const std::string sockets = "env TQX_BOARD_SIM='" + dir.file("none.sock") + "'";
+    {
+        const ToolRun run = runTool(dir, "play clip.frm" + timing, sockets);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_THAT(run.out, ::testing::HasSubstr("tqx: no board"));
+    }
+}
+
+} // namespace
+} // namespace tqx::playback::test

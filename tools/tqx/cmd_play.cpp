@@ -1,0 +1,297 @@
+// tqx play: headless playback of a file on a board through the Device Control dialog's engine.
+#include "commands.h"
+
+#include "TQX09USB30/TQXControlMin.h"
+#include "TQX09USB30/TQXResultCodes.h"
+#include "TQX09USB30/TQXSettingHelper.h"
+#include "bulk_data_list.h"
+#include "file_kind.h"
+#include "gen_option.h"
+#include "playback_engine.h"
+#include "tqx/platform/process.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace tqx::tool {
+
+namespace {
+
+using namespace std::chrono_literals;
+using tqx::playback::PlaybackEngine;
+using tqx::playback::PlaybackState;
+
+std::atomic<bool> gInterrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void onInterrupt(int) {
+    gInterrupted.store(true);
+}
+
+// SIGINT and SIGTERM end the playback (the board is stopped) instead of the process.
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        gInterrupted = false;
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~InterruptGuard() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
+struct PlayOptions {
+    std::string file;
+    std::string timing;
+    std::optional<std::string> device;
+    bool once = false;
+    bool loop = false;
+    bool pcMode = false;
+    bool memoryMode = false;
+    std::optional<uint32_t> frames;
+    std::optional<double> seconds;
+    std::string optionsFile;
+    std::optional<int> pictureType;
+    std::string raw;
+    bool json = false;
+};
+
+struct ReleaseControl {
+    void operator()(CTQXControlMin* c) const { c->Release(); }
+};
+struct ReleaseHelper {
+    void operator()(CTQXSettingHelper* h) const { h->Release(); }
+};
+
+std::string resultText(uint32_t result) {
+    std::string text = GetResultCodeText(result);
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
+std::unique_ptr<CGenOption> loadOptions(const PlayOptions& o) {
+    std::unique_ptr<CGenOption> options;
+    if (o.optionsFile.empty()) {
+        options = std::make_unique<CGenOption>();
+    } else {
+        if (!std::filesystem::is_regular_file(o.optionsFile))
+            throw CommandError{"options file not found: " + o.optionsFile};
+        options = std::make_unique<CGenOption>(std::filesystem::absolute(o.optionsFile));
+    }
+    options->Load();
+    if (o.pictureType)
+        options->SetPictureType(*o.pictureType);
+    if (!o.raw.empty()) {
+        int v[5];
+        char end = 0;
+        if (std::sscanf(o.raw.c_str(), "%d,%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &end) != 5 ||
+            v[0] <= 0 || v[1] <= 0 || v[2] <= 0 || (v[3] != 0 && v[3] != 1) || v[4] < 0)
+            throw CommandError{"--raw wants WIDTH,HEIGHT,BITS,ENDIAN,OFFSET, got \"" + o.raw + "\""};
+        options->SetRawFormat(v[0], v[1], v[2], v[3], v[4]);
+    }
+    if (o.once)
+        options->SetInfinity(0);
+    if (o.loop)
+        options->SetInfinity(1);
+    if (o.pcMode)
+        options->SetPlayMode(1);
+    if (o.memoryMode)
+        options->SetPlayMode(0);
+    return options;
+}
+
+std::unique_ptr<CTQXBulkDataList> analyse(const std::string& path, CGenOption& options) {
+    auto list = std::make_unique<CTQXBulkDataList>();
+    int w, h, bits, endian, offset;
+    options.GetRawFormat(w, h, bits, endian, offset);
+    list->SetRawFormat(w, h, bits, endian, offset);
+    if (!list->Open(path.c_str())) {
+        if (tqx::framesource::kindOfOpenedPath(path) == tqx::framesource::kKindUnsupported)
+            throw CommandError{"unsupported file type: " + path};
+        throw CommandError{"cannot analyse " + path};
+    }
+    const int kind = list->GetKind();
+    options.SetFileKind(kind == 4 ? 2 : kind == 3 ? 1 : 0);
+    if (list->GetTotalFrames() <= 0)
+        throw CommandError{"the file has no frames: " + path};
+    return list;
+}
+
+uint32_t deviceIdOf(CTQXControlMin& control, const std::optional<std::string>& text) {
+    if (text) {
+        const std::string digits =
+            text->rfind("0x", 0) == 0 || text->rfind("0X", 0) == 0 ? text->substr(2) : *text;
+        if (digits.empty() || digits.size() > 8 ||
+            digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            throw CommandError{"not a hexadecimal device id: " + *text};
+        return static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
+    }
+    int32_t count = 0;
+    const uint32_t r = control.EnumDevices(&count);
+    if (r != kTQXSuccess)
+        throw CommandError{"no board: " + resultText(r)};
+    if (count <= 0)
+        throw CommandError{"no usable board"};
+    return control.GetDeviceID(0);
+}
+
+void play(const PlayOptions& o) {
+    // Paths first: opening a frame index makes its folder the current directory.
+    std::filesystem::path timing = o.timing.empty()
+                                       ? tqx::platform::executableDirectory() / "TQXGenerator.tqx"
+                                       : std::filesystem::path(o.timing);
+    timing = std::filesystem::absolute(timing);
+    if (!std::filesystem::is_regular_file(timing))
+        throw CommandError{"timing file not found: " + timing.string()};
+    std::unique_ptr<CGenOption> options = loadOptions(o);
+    std::unique_ptr<CTQXBulkDataList> frames = analyse(o.file, *options);
+
+    std::unique_ptr<CTQXSettingHelper, ReleaseHelper> settings(CreateTQXControlHelper());
+    if (settings == nullptr || settings->LoadFile(timing.c_str(), nullptr, -1) != 0)
+        throw CommandError{"cannot read the timing file " + timing.string()};
+    std::unique_ptr<CTQXControlMin, ReleaseControl> control(CreateTQXControlMin());
+    if (control == nullptr)
+        throw CommandError{"cannot create the board control object"};
+    const uint32_t deviceId = deviceIdOf(*control, o.device);
+    const std::string timingPath = timing.string();
+
+    tqx::playback::PlaybackSetup setup;
+    setup.control = control.get();
+    setup.frames = frames.get();
+    setup.options = options.get();
+    setup.settings = settings.get();
+    setup.timingPath = timingPath;
+    PlaybackEngine engine(setup);
+    InterruptGuard interrupts;
+    if (!engine.start(deviceId))
+        throw CommandError{"cannot open the board"};
+    const auto primeLimit = std::chrono::steady_clock::now() + 60s;
+    while (engine.state() == PlaybackState::Open && std::chrono::steady_clock::now() < primeLimit &&
+           !gInterrupted.load())
+        std::this_thread::sleep_for(10ms);
+    if (gInterrupted.load())
+        throw CommandError{"interrupted before output started", 130};
+    if (engine.state() != PlaybackState::Primed)
+        throw CommandError{"the board memory could not be loaded"};
+    switch (engine.play()) {
+    case tqx::playback::PlayResult::Started:
+        break;
+    case tqx::playback::PlayResult::OutputParamFailed:
+        throw CommandError{"SetOutputParam failed"};
+    case tqx::playback::PlayResult::PllFailed:
+        throw CommandError{"ConfigurePll failed"};
+    default:
+        throw CommandError{"the board did not start the output"};
+    }
+
+    const bool tty = ::isatty(STDOUT_FILENO) != 0;
+    std::string end = "pass-ended";
+    int64_t lastPrinted = -1;
+    uint32_t outputFrames = 0;
+    int64_t elapsed = 0;
+    auto progress = [&](bool final) {
+        outputFrames = engine.outputFrames();
+        // The output time ends where the loop ended, not after the stop's waits.
+        if (!final)
+            elapsed = engine.elapsedMilliseconds();
+        if (o.json)
+            return;
+        const double fps = elapsed > 0 ? outputFrames * 1000.0 / static_cast<double>(elapsed) : 0.0;
+        if (tty || final || elapsed / 1000 != lastPrinted) {
+            std::printf("%soutput frames %u  elapsed %s  %.2f fps%s", tty ? "\r" : "", outputFrames,
+                        tqx::playback::formatElapsed(elapsed).c_str(), fps, tty && !final ? "" : "\n");
+            std::fflush(stdout);
+            lastPrinted = elapsed / 1000;
+        }
+    };
+    for (;;) {
+        std::this_thread::sleep_for(200ms);
+        engine.monitorTick();
+        progress(false);
+        if (engine.state() != PlaybackState::Playing) {
+            end = engine.state() == PlaybackState::Failed ? "failed" : "pass-ended";
+            break;
+        }
+        if (gInterrupted.load()) {
+            end = "interrupted";
+            break;
+        }
+        if (o.frames && engine.outputFrames() >= *o.frames) {
+            end = "frames";
+            break;
+        }
+        if (o.seconds && static_cast<double>(engine.elapsedMilliseconds()) >= *o.seconds * 1000.0) {
+            end = "seconds";
+            break;
+        }
+    }
+    elapsed = engine.elapsedMilliseconds();
+    if (engine.state() == PlaybackState::Playing) {
+        // A half transfer may keep Stop waiting; it is tried again for a few seconds.
+        for (int i = 0; i < 5 && !engine.stop(); ++i)
+            std::this_thread::sleep_for(200ms);
+    }
+    progress(true);
+    if (tty && !o.json)
+        std::printf("\n");
+    const PlaybackState finalState = engine.state();
+    engine.shutdown();
+    if (o.json) {
+        const double fps = elapsed > 0 ? outputFrames * 1000.0 / static_cast<double>(elapsed) : 0.0;
+        std::printf(
+            "{\"file\": \"%s\", \"mode\": \"%s\", \"loop\": %s, \"outputFrames\": %u, \"elapsedMs\": %lld, "
+            "\"fps\": %.3f, \"end\": \"%s\"}\n",
+            o.file.c_str(), options->GetPlayMode() != 0 ? "pc" : "memory",
+            options->GetInfinity() != 0 ? "true" : "false", outputFrames, static_cast<long long>(elapsed),
+            fps, end.c_str());
+    }
+    if (finalState == PlaybackState::Failed)
+        throw CommandError{"the board stopped answering during output"};
+}
+
+} // namespace
+
+void addPlayCommands(CLI::App& app) {
+    auto o = std::make_shared<PlayOptions>();
+    CLI::App* cmd = app.add_subcommand("play", "play a file on a board through the Device Control engine");
+    cmd->add_option("FILE", o->file, "frame file, AVI, raw file or frame index")->required();
+    cmd->add_option("--timing", o->timing, "timing file (default: TQXGenerator.tqx beside the program)");
+    cmd->add_option("--device", o->device,
+                    "device id (hexadecimal, as `tqx board list` shows it); default: the first usable board");
+    auto* once = cmd->add_flag("--once", o->once, "output the frames once (Infinity off)");
+    cmd->add_flag("--loop", o->loop, "loop until stopped (Infinity on)")->excludes(once);
+    auto* pc = cmd->add_flag("--pc-mode", o->pcMode, "stream from the PC (double buffering)");
+    cmd->add_flag("--memory-mode", o->memoryMode, "load the board memory once and output from it")
+        ->excludes(pc);
+    auto* frames = cmd->add_option("--frames", o->frames, "stop after this many output frames");
+    cmd->add_option("--seconds", o->seconds, "stop after this many seconds")->excludes(frames);
+    cmd->add_option("--options", o->optionsFile,
+                    "player options file (default: TQXGenerator.ini in the working directory)");
+    cmd->add_option("--picture-type", o->pictureType, "picture type code (overrides the options)");
+    cmd->add_option("--raw", o->raw, "raw-file layout WIDTH,HEIGHT,BITS,ENDIAN,OFFSET");
+    cmd->add_flag("--json", o->json, "print the result as JSON instead of the progress line");
+    cmd->callback([o] { play(*o); });
+}
+
+} // namespace tqx::tool
