@@ -274,23 +274,23 @@ void play(const PlayOptions& o) {
 
 void addPlayCommands(CLI::App& app) {
     auto o = std::make_shared<PlayOptions>();
-    CLI::App* cmd = app.add_subcommand("play", "play a file on a board through the Device Control engine");
-    cmd->add_option("FILE", o->file, "frame file, AVI, raw file or frame index")->required();
-    cmd->add_option("--timing", o->timing, "timing file (default: TQXGenerator.tqx beside the program)");
+    CLI::App* cmd = app.add_subcommand("play", "Play a file on a board through the Device Control engine");
+    cmd->add_option("FILE", o->file, "Frame file, AVI, raw file or frame index")->required();
+    cmd->add_option("--timing", o->timing, "Timing file (default: TQXGenerator.tqx beside the program)");
     cmd->add_option("--device", o->device,
-                    "device id (hexadecimal, as `tqx board list` shows it); default: the first usable board");
-    auto* once = cmd->add_flag("--once", o->once, "output the frames once (Infinity off)");
-    cmd->add_flag("--loop", o->loop, "loop until stopped (Infinity on)")->excludes(once);
-    auto* pc = cmd->add_flag("--pc-mode", o->pcMode, "stream from the PC (double buffering)");
-    cmd->add_flag("--memory-mode", o->memoryMode, "load the board memory once and output from it")
+                    "Device id (hexadecimal, as `tqx board list` shows it); default: the first usable board");
+    auto* once = cmd->add_flag("--once", o->once, "Output the frames once (Infinity off)");
+    cmd->add_flag("--loop", o->loop, "Loop until stopped (Infinity on)")->excludes(once);
+    auto* pc = cmd->add_flag("--pc-mode", o->pcMode, "Stream from the PC (double buffering)");
+    cmd->add_flag("--memory-mode", o->memoryMode, "Load the board memory once and output from it")
         ->excludes(pc);
-    auto* frames = cmd->add_option("--frames", o->frames, "stop after this many output frames");
-    cmd->add_option("--seconds", o->seconds, "stop after this many seconds")->excludes(frames);
+    auto* frames = cmd->add_option("--frames", o->frames, "Stop after this many output frames");
+    cmd->add_option("--seconds", o->seconds, "Stop after this many seconds")->excludes(frames);
     cmd->add_option("--options", o->optionsFile,
-                    "player options file (default: TQXGenerator.ini in the working directory)");
-    cmd->add_option("--picture-type", o->pictureType, "picture type code (overrides the options)");
-    cmd->add_option("--raw", o->raw, "raw-file layout WIDTH,HEIGHT,BITS,ENDIAN,OFFSET");
-    cmd->add_flag("--json", o->json, "print the result as JSON instead of the progress line");
+                    "Player options file (default: TQXGenerator.ini in the working directory)");
+    cmd->add_option("--picture-type", o->pictureType, "Picture type code (overrides the options)");
+    cmd->add_option("--raw", o->raw, "Raw-file layout WIDTH,HEIGHT,BITS,ENDIAN,OFFSET");
+    cmd->add_flag("--json", o->json, "Print the result as JSON instead of the progress line");
     cmd->callback([o] { play(*o); });
 }
 
