@@ -614,6 +614,9 @@ void PlaybackEngine::monitorTick() {
 
 void PlaybackEngine::viewSyncTick() {
     viewRefresh_ = 1;
+    // Any timer tick ends the starting state of Play.
+    int starting = 1;
+    busy_.compare_exchange_strong(starting, 0);
 }
 
 int PlaybackEngine::viewSyncIntervalMs() const {

@@ -343,6 +343,26 @@ TEST(PlaybackEngine, AnOptionChangeDuringOutputReprimesWhileTheBoardPlaysOn) {
     EXPECT_EQ(stopped[2], E::OutputStopped);
 }
 
+TEST(PlaybackEngine, EitherTimerTickEndsTheStartingBusyState) {
+    struct Case {
+        const char* name;
+        void (PlaybackEngine::*tick)();
+    };
+    const Case cases[] = {{"monitor", &PlaybackEngine::monitorTick}, {"view sync", &PlaybackEngine::viewSyncTick}};
+    EngineRig rig(4, false, true, 2.0);
+    ASSERT_TRUE(rig.ok());
+    ASSERT_TRUE(rig.start());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s)) << c.name;
+        ASSERT_EQ(rig.engine->play(), PlayResult::Started) << c.name;
+        EXPECT_EQ(rig.engine->busyState(), 1) << c.name;
+        (rig.engine.get()->*c.tick)();
+        EXPECT_EQ(rig.engine->busyState(), 0) << c.name;
+        EXPECT_TRUE(rig.engine->stop()) << c.name;
+        EXPECT_EQ(rig.engine->busyState(), 2) << c.name;
+    }
+}
+
 TEST(PlaybackEngine, WrongStatesAreRefused) {
     EngineRig rig(2, false, false);
     ASSERT_TRUE(rig.ok());
