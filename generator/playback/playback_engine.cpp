@@ -265,22 +265,25 @@ void PlaybackEngine::initialFill() {
 void PlaybackEngine::refill() {
     if (endLoaded_.load() != 0)
         return;
-    refillRegion(0);
-    refillRegion(1);
+    const bool last0 = refillRegion(0);
+    const bool last1 = refillRegion(1);
+    // Only once the last frames are staged and marked unsent: a half transfer that sees the end loaded
+    // and nothing unsent declares the stream finished, and would otherwise drop frames still being
+    // staged (the last ones, or the empty run that ends the pass).
+    if (last0 || last1)
+        endLoaded_ = 1;
 }
 
-void PlaybackEngine::refillRegion(int region) {
+bool PlaybackEngine::refillRegion(int region) {
     const uint32_t bit = region == 0 ? 1u : 2u;
     if ((filled_.load() & bit) != 0)
-        return;
+        return false;
     const uint32_t count = std::min(geometry_.halfCount, remaining_);
     if (viewRefresh_.load() == 1 && setup_.view != nullptr) {
         setup_.view->Build(setup_.frames, setup_.options);
         viewRefresh_ = 0;
     }
     const bool last = count == remaining_;
-    if (last)
-        endLoaded_ = 1;
     {
         std::lock_guard lock(region == 0 ? lock0_ : lock1_);
         uint32_t& c = region == 0 ? count0_ : count1_;
@@ -292,6 +295,7 @@ void PlaybackEngine::refillRegion(int region) {
     }
     if (remaining_ != kUnlimited)
         remaining_ -= count;
+    return last;
 }
 
 // ---- FrameSendThread -------------------------------------------------------------------------------

@@ -133,7 +133,7 @@ private:
     void sendThread();
     void initialFill();
     void refill();
-    void refillRegion(int region);
+    bool refillRegion(int region); // true when it staged the last frames
     void initialTransfer();
     void halfTransfer();
     void copyFrames(uint8_t* region, uint32_t count);

@@ -133,6 +133,7 @@ public:
     }
 
     CGenOption& options() { return *options_; }
+    CTQXBulkDataList& frames() { return *list_; }
     CTQXControlMin& control() { return *control_; }
 
     // Events arrive on the workers' threads as well as on the test's.
@@ -212,6 +213,40 @@ TEST(PlaybackEngine, SinglePassFromThePcStreamsAcrossBothHalves) {
     EXPECT_NE(rig.engine->state(), PlaybackState::Playing);
     EXPECT_EQ(rig.outputOrder(), upTo(200));
     EXPECT_TRUE(rig.sink.messages.empty());
+}
+
+TEST(PlaybackEngine, TheLastFramesAreSentWhenTheirRefillIsSlowerThanTheBoard) {
+    // 126 slots in halves of 63: the initial load, two full halves, then 3 last frames that a slow
+    // refill stages into region 0 while the board asks for and gets region 1.
+    EngineRig rig(126 + 2 * 63 + 3, true, false, 5.0);
+    ASSERT_TRUE(rig.ok());
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
+    const auto idle = std::chrono::steady_clock::now() + 10s;
+    while (rig.engine->fillCommand() != 0 && std::chrono::steady_clock::now() < idle)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(rig.engine->fillCommand(), 0);
+    ASSERT_FALSE(rig.engine->endLoaded());
+
+    // The frame list stays busy (its lock held) until the board plays the second refilled half.
+    std::mutex gate;
+    gate.lock();
+    bool held = false;
+    std::thread holder([&] {
+        held = rig.frames().WithCurrentFrame([&](const CTQXBulkData::FrameView&) { std::lock_guard wait(gate); });
+    });
+    ASSERT_EQ(rig.engine->play(), PlayResult::Started);
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (rig.outputOrder().size() < 126 + 63 + 10 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+        rig.engine->monitorTick();
+    }
+    gate.unlock();
+    holder.join();
+    ASSERT_TRUE(held);
+    rig.monitorUntilStopped(20s);
+    EXPECT_NE(rig.engine->state(), PlaybackState::Playing);
+    EXPECT_EQ(rig.outputOrder(), upTo(126 + 2 * 63 + 3));
 }
 
 TEST(PlaybackEngine, StopInTheMiddleEndsOutputAndPrimesAgain) {
