@@ -233,16 +233,18 @@ TEST(PlaybackEngine, TheLastFramesAreSentWhenTheirRefillIsSlowerThanTheBoard) {
     gate.lock();
     bool held = false;
     std::thread holder([&] {
-        held = rig.frames().WithCurrentFrame([&](const CTQXBulkData::FrameView&) { std::lock_guard wait(gate); });
+        held = rig.frames().WithCurrentFrame(
+            [&](const CTQXBulkData::FrameView&) { std::lock_guard wait(gate); });
     });
-    ASSERT_EQ(rig.engine->play(), PlayResult::Started);
+    const bool started = rig.engine->play() == PlayResult::Started; // no ASSERT while the holder runs
     const auto end = std::chrono::steady_clock::now() + 20s;
-    while (rig.outputOrder().size() < 126 + 63 + 10 && std::chrono::steady_clock::now() < end) {
+    while (started && rig.outputOrder().size() < 126 + 63 + 10 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(50ms);
         rig.engine->monitorTick();
     }
     gate.unlock();
     holder.join();
+    ASSERT_TRUE(started);
     ASSERT_TRUE(held);
     rig.monitorUntilStopped(20s);
     EXPECT_NE(rig.engine->state(), PlaybackState::Playing);
@@ -383,7 +385,8 @@ TEST(PlaybackEngine, EitherTimerTickEndsTheStartingBusyState) {
         const char* name;
         void (PlaybackEngine::*tick)();
     };
-    const Case cases[] = {{"monitor", &PlaybackEngine::monitorTick}, {"view sync", &PlaybackEngine::viewSyncTick}};
+    const Case cases[] = {{"monitor", &PlaybackEngine::monitorTick},
+                          {"view sync", &PlaybackEngine::viewSyncTick}};
     EngineRig rig(4, false, true, 2.0);
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.start());
