@@ -94,6 +94,18 @@ struct SimulatedBoard::Impl {
     bool isRegisterPipe(uint32_t pipe) const { return pipe <= 1; }
     bool isSerialPipe(uint32_t pipe) const { return !config.identity.hmb && (pipe == 2 || pipe == 3); }
 
+    // Checks shared by bulk reads and writes: the board answers at all, and the pipe exists with the
+    // direction asked for (even indexes OUT, odd IN). 0, or the errno of the request.
+    int checkRequest(uint32_t pipe, bool in) const {
+        if (stopped)
+            return ESHUTDOWN;
+        if (unplugged)
+            return ENODEV;
+        if ((!isRegisterPipe(pipe) && !isSerialPipe(pipe)) || pipe % 2 != (in ? 1u : 0u))
+            return EINVAL;
+        return 0;
+    }
+
     std::vector<uint8_t>& bootMemory() {
         if (boot.empty())
             boot.assign(kBootMemoryBytes, 0xFF);
@@ -475,14 +487,9 @@ int SimulatedBoard::bulkWrite(uint32_t pipeIndex, std::span<const uint8_t> data,
     Impl& d = *impl_;
     std::lock_guard lock(d.mutex);
     taken = 0;
-    if (d.stopped)
-        return ESHUTDOWN;
-    if (d.unplugged)
-        return ENODEV;
+    if (const int error = d.checkRequest(pipeIndex, false); error != 0)
+        return error;
     const bool reg = d.isRegisterPipe(pipeIndex);
-    const bool serial = d.isSerialPipe(pipeIndex);
-    if ((!reg && !serial) || pipeIndex % 2 != 0)
-        return EINVAL;
     d.registers.advance();
     std::size_t n = data.size();
     const bool present = d.account(n);
@@ -498,14 +505,9 @@ int SimulatedBoard::bulkRead(uint32_t pipeIndex, std::span<uint8_t> buffer, std:
     Impl& d = *impl_;
     std::unique_lock lock(d.mutex);
     delivered = 0;
-    if (d.stopped)
-        return ESHUTDOWN;
-    if (d.unplugged)
-        return ENODEV;
+    if (const int error = d.checkRequest(pipeIndex, true); error != 0)
+        return error;
     const bool reg = d.isRegisterPipe(pipeIndex);
-    const bool serial = d.isSerialPipe(pipeIndex);
-    if ((!reg && !serial) || pipeIndex % 2 != 1)
-        return EINVAL;
     d.registers.advance();
     AnswerQueue& q = reg ? d.registerIn : d.serialIn;
     if (!d.dataReady.wait_for(lock, d.config.answerTimeout,
