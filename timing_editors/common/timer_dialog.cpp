@@ -1,10 +1,10 @@
 // CTimerDlg: the editors' main dialog.
 #include "tqx/editors/timer_dialog.h"
 
-#include "tqx/editors/about_dialog.h"
 #include "tqx/editors/editor_ui.h"
 #include "tqx/editors/tab_dialog.h"
 #include "tqx/editors/timer_app.h"
+#include "tqx/qt/about_dialog.h"
 
 #include <QAction>
 #include <QFont>
@@ -164,7 +164,11 @@ void CTimerDlg::OnRestoreSet() {
 }
 
 void CTimerDlg::OnAbout() {
-    CAboutDlg about(profile_, this);
+    tqx::qt::AboutContent content;
+    content.caption = profile_.aboutCaption;
+    content.programText = profile_.aboutText;
+    content.versionText = QStringLiteral("Timing File Editor %1").arg(profile_.fileVersion);
+    tqx::qt::CAboutDlg about(content, this);
     context_.ui->exec(about);
 }
 

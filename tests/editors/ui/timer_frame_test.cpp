@@ -6,7 +6,7 @@
 #include "para_profile.h"
 #include "setting_easy_dlg.h"
 
-#include "tqx/editors/about_dialog.h"
+#include "tqx/qt/about_dialog.h"
 #include "tqx/editors/tab_dialog.h"
 #include "tqx/editors/timer_app.h"
 #include "tqx/editors/timer_dialog.h"
