@@ -21,13 +21,16 @@ QLabel* addLabel(QWidget* parent, const QString& text, const char* name) {
     return label;
 }
 
-// One board row: its caption, the value field (named for tests) and an optional unit after it.
+// One board row: its caption, the value field (named for tests) and an optional unit right after it.
 void addBoardRow(QGridLayout* grid, QWidget* parent, int row, const QString& caption,
                  const std::string& value, const char* name, const QString& unit = {}) {
     grid->addWidget(new QLabel(caption, parent), row, 0);
-    grid->addWidget(addLabel(parent, QString::fromStdString(value), name), row, 1);
+    auto* field = new QHBoxLayout;
+    field->addWidget(addLabel(parent, QString::fromStdString(value), name));
     if (!unit.isEmpty())
-        grid->addWidget(new QLabel(unit, parent), row, 2);
+        field->addWidget(new QLabel(unit, parent));
+    field->addStretch(1);
+    grid->addLayout(field, row, 1);
 }
 
 } // namespace
@@ -59,7 +62,7 @@ CAboutDlg::CAboutDlg(const AboutContent& content, QWidget* parent) : QDialog(par
             addLabel(this, QStringLiteral("TQXUSB20 Version ") + QString::fromStdString(b.libraryVersion),
                      "libraryVersion"));
         auto* grid = new QGridLayout;
-        grid->setColumnStretch(3, 1);
+        grid->setColumnStretch(1, 1);
         addBoardRow(grid, this, 0, QStringLiteral("FPGA Version:"), b.fpgaVersion + b.fpgaRevision,
                     "fpgaVersion");
         addBoardRow(grid, this, 1, QStringLiteral("FW Version:"), b.firmwareVersion, "firmwareVersion");
