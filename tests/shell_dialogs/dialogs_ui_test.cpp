@@ -90,6 +90,22 @@ TEST_F(Dialogs, FileOptionRaw14BitStoresTypeTenAndAssignThree) {
     EXPECT_EQ(endian, 1);
 }
 
+TEST_F(Dialogs, FileOptionTabRunsThroughTheGroupsInOrder) {
+    CGenOption options(dir / "TQXGenerator.ini");
+    CGenOptionDialog dialog(options);
+    dialog.show();
+    QWidget* const expected[] = {
+        dialog.rawFormatList(),   dialog.viewPlaySpeedEdit(), dialog.rawWidthEdit(), dialog.rawHeightEdit(),
+        dialog.rawBitWidthEdit(), dialog.headerOffsetEdit(),  dialog.endianList()};
+    QWidget* w = dialog.pictureButton(2); // the checked button has the focus
+    for (QWidget* next : expected) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QRadioButton*>(w) != nullptr);
+        EXPECT_EQ(w, next) << w->objectName().toStdString();
+    }
+}
+
 TEST_F(Dialogs, FileOptionShowsNoButtonForTypesWithoutOneAndCancelStoresNothing) {
     const auto ini = dir / "TQXGenerator.ini";
     CGenOption options(ini);

@@ -18,6 +18,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace tqx::shell {
 
 namespace {
@@ -97,6 +99,15 @@ CGenOptionDialog::CGenOptionDialog(CGenOption& options, QWidget* parent)
     layout->addWidget(rawBox);
     layout->addWidget(buttonBox);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The widgets were made before their groups: the tab order follows the groups top to bottom.
+    QWidget* previous = buttons_.back();
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             rawFormat_, viewPlaySpeed_, rawWidth_, rawHeight_, rawBitWidth_, headerOffset_, endian_,
+             buttonBox->button(QDialogButtonBox::Ok), buttonBox->button(QDialogButtonBox::Cancel)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 
     // The options as stored, as the frame sources will read them.
     options_.Load();
