@@ -60,7 +60,12 @@ AboutBoardTexts aboutBoardTexts(CTQXControlMin* control, int32_t deviceId) {
         last = control->Open(static_cast<uint32_t>(deviceId));
 
     bool readable = boardAnswered(last);
-    uint32_t fpga = 0, revision = 0, firmware = 0, kind = 0, reserved = 0, memory = 0;
+    uint32_t fpga = 0;
+    uint32_t revision = 0;
+    uint32_t firmware = 0;
+    uint32_t kind = 0;
+    uint32_t reserved = 0;
+    uint32_t memory = 0;
     if (readable) {
         // A failed read would leave its word unset: the fields then say the board is unreadable
         // rather than show a number the board never gave.

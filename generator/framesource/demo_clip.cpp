@@ -64,7 +64,7 @@ public:
             const auto& shape = kDigits[static_cast<std::size_t>(ch - '0')];
             for (int row = 0; row < 7; ++row)
                 for (int col = 0; col < 5; ++col)
-                    if (shape[static_cast<std::size_t>(row)] & (0x10 >> col))
+                    if ((shape[static_cast<std::size_t>(row)] & (0x10 >> col)) != 0)
                         fill(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale,
                              c);
             x += 6 * scale;

@@ -44,7 +44,9 @@ PairOffsets pairOffsets(int t, bool wordLayout) {
 } // namespace
 
 std::optional<PixelValues> pixelValues(const unsigned char* data, std::size_t size, int width, int x, int y,
-                                       int t, int m) {
+                                       int pictureType, int memoryAssign) {
+    const int t = pictureType;
+    const int m = memoryAssign;
     if (data == nullptr || width <= 0 || x < 0 || y < 0)
         return std::nullopt;
     PixelValues v;

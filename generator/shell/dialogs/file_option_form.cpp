@@ -66,7 +66,11 @@ FileOptionForm fileOptionForm(const CGenOption& options) {
     FileOptionForm form;
     form.button = buttonForPictureType(options.GetPictureType());
     form.rawFormat = listSelection(options.GetMemoryAssign(), static_cast<int>(kRawFormatTexts.size()));
-    int width = 0, height = 0, bitWidth = 0, endian = 0, headerOffset = 0;
+    int width = 0;
+    int height = 0;
+    int bitWidth = 0;
+    int endian = 0;
+    int headerOffset = 0;
     options.GetRawFormat(width, height, bitWidth, endian, headerOffset);
     form.viewPlaySpeed = std::to_string(options.GetViewPlaySpeed());
     form.rawWidth = std::to_string(width);
