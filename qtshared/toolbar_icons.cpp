@@ -68,6 +68,14 @@ std::span<const ToolbarSlot> toolbarLayout() {
     return kLayout;
 }
 
+std::optional<ToolbarCommand> toolbarCommand(int commandId) {
+    for (const CommandArt& art : kArt) {
+        if (static_cast<int>(art.command) == commandId)
+            return art.command;
+    }
+    return std::nullopt;
+}
+
 QString toolbarIconPath(ToolbarCommand command) {
     static std::once_flag registered;
     std::call_once(registered, registerToolbarArtwork);
@@ -77,6 +85,11 @@ QString toolbarIconPath(ToolbarCommand command) {
 QIcon toolbarIcon(ToolbarCommand command) {
     // QIcon loads an SVG file through the SVG icon engine, which renders it anew for every size.
     return QIcon(toolbarIconPath(command));
+}
+
+QIcon toolbarIcon(int commandId) {
+    const std::optional<ToolbarCommand> command = toolbarCommand(commandId);
+    return command ? toolbarIcon(*command) : QIcon();
 }
 
 QString toolbarToolTip(ToolbarCommand command) {

@@ -46,6 +46,9 @@ TEST(ToolbarIcons, EveryCommandHasItsOwnArtworkSharpAtEverySize) {
         EXPECT_FALSE(toolbarToolTip(slot.command).isEmpty());
     }
     EXPECT_EQ(paths.size(), 16u);
+    EXPECT_FALSE(toolbarIcon(32801).isNull());
+    EXPECT_TRUE(toolbarIcon(32781).isNull()); // Jump To has no toolbar button
+    EXPECT_FALSE(toolbarCommand(32781).has_value());
 }
 
 } // namespace

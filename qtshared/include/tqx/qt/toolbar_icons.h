@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QString>
 
+#include <optional>
 #include <span>
 
 namespace tqx::qt {
@@ -28,6 +29,9 @@ enum class ToolbarCommand : int {
     Stop = 32797,
 };
 
+// The toolbar command of an identifier, or nothing when the command has no toolbar button.
+std::optional<ToolbarCommand> toolbarCommand(int commandId);
+
 // One place on the toolbar: a command's button or a separator.
 struct ToolbarSlot {
     bool separator = false;
@@ -43,6 +47,8 @@ QString toolbarIconPath(ToolbarCommand command);
 
 // The command's icon, drawn from its SVG at whatever size and pixel ratio it is shown.
 QIcon toolbarIcon(ToolbarCommand command);
+// The same by command identifier; a null icon for a command that has no toolbar button.
+QIcon toolbarIcon(int commandId);
 
 // The command's tooltip, the text after the line break of its prompt string ("Open", "Picture Send").
 QString toolbarToolTip(ToolbarCommand command);
