@@ -4,13 +4,16 @@
 #include "tqx/qt/about_texts.h"
 
 #include <TQX09USB30/TQXControlMin.h>
+#include <boardsim/test_boards.h>
 
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace tqx::qt {
 namespace {
@@ -133,6 +136,37 @@ TEST(AboutTexts, NoSelectedBoardLeavesTheBoardFieldsEmpty) {
     const AboutBoardTexts none = aboutBoardTexts(nullptr, 0);
     EXPECT_EQ(none.libraryVersion, "fwafa");
     EXPECT_EQ(none.deviceId, "???");
+}
+
+TEST(AboutTexts, SimulatedBoardAnswersEveryFieldAndAGoneBoardShowsQuestionMarks) {
+    struct Release {
+        void operator()(CTQXControlMin* c) const { c->Release(); }
+    };
+    uint32_t id = 0;
+    std::unique_ptr<CTQXControlMin, Release> control;
+    {
+        tqx::boardsim::TestBoards boards({tqx::boardsim::kindConfig("TQX-03", 2)});
+        ASSERT_TRUE(boards.ok()) << boards.error().message();
+        control.reset(CreateTQXControlMin());
+        int32_t count = 0;
+        ASSERT_EQ(control->EnumDevices(&count), 1u);
+        id = control->GetDeviceID(0);
+        const AboutBoardTexts t = aboutBoardTexts(control.get(), static_cast<int32_t>(id));
+        char expectedId[16];
+        std::snprintf(expectedId, sizeof expectedId, "%08x", id);
+        EXPECT_EQ(t.deviceId, expectedId);
+        EXPECT_EQ(id >> 16, 2u);
+        EXPECT_EQ(t.memoryMb, "128");
+        for (const std::string* field : {&t.fpgaVersion, &t.firmwareVersion, &t.boardVersion})
+            EXPECT_NE(*field, "???");
+        EXPECT_EQ(t.fpgaRevision.rfind(" (", 0), 0u) << t.fpgaRevision;
+        EXPECT_EQ(control->IsOpen(), 0);
+    }
+    // The simulator has gone: the open fails.
+    const AboutBoardTexts gone = aboutBoardTexts(control.get(), static_cast<int32_t>(id));
+    EXPECT_EQ(gone.deviceId, "???");
+    EXPECT_EQ(gone.fpgaVersion, "???");
+    EXPECT_EQ(control->IsOpen(), 0);
 }
 
 TEST(AboutDialog, GeneratorBoxShowsProgramLibraryAndBoardFields) {
