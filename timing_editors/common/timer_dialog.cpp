@@ -52,9 +52,13 @@ CTimerDlg::CTimerDlg(const EditorProfile& profile, EditorContext& context, QWidg
     saveButton_->setObjectName(QStringLiteral("ctl%1").arg(IDC_SAVE_SET));
     restoreButton_->setObjectName(QStringLiteral("ctl%1").arg(IDC_RESTORE_SET));
     applyButton_->setObjectName(QStringLiteral("ctl%1").arg(IDC_APPLY));
-    saveButton_->setAutoDefault(false);
-    restoreButton_->setAutoDefault(false);
-    applyButton_->setDefault(true); // Enter anywhere in the dialog applies
+    // "&Apply" is the default button: Enter anywhere in a page applies. A push button that has the
+    // keyboard focus takes Enter itself, as on every desktop, so Enter on a focused "&SAVE SET" saves a
+    // copy instead of overwriting the timing file and ending the editor.
+    for (QPushButton* button : {saveButton_, restoreButton_, applyButton_}) {
+        button->setAutoDefault(true);
+    }
+    applyButton_->setDefault(true);
 
     for (TabDialog* page : pages_) {
         page->SetSettingInfo(info);
@@ -76,10 +80,6 @@ CTimerDlg::CTimerDlg(const EditorProfile& profile, EditorContext& context, QWidg
     connect(applyButton_, &QPushButton::clicked, this, &CTimerDlg::OnApply);
     connect(saveButton_, &QPushButton::clicked, this, &CTimerDlg::OnSaveSet);
     connect(restoreButton_, &QPushButton::clicked, this, &CTimerDlg::OnRestoreSet);
-
-    if (profile.dialogSize.isValid()) {
-        resize(profile.dialogSize);
-    }
 }
 
 CTimerDlg::~CTimerDlg() = default;

@@ -9,8 +9,11 @@
 #include "setting_std_dlg.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -171,10 +174,24 @@ TEST_F(ParallelPages, AdvanceBitSizeListsRecalculateOnCloseUpInParaTimerAndOnCha
     for (const bool rwp01 : {false, true}) {
         LoadedContext loaded(writeFile({"ClockSize=16", "ColorSize=16", "SysClock=148.5"}), -1, ui);
         auto page = show<SettingAdvDlg>(loaded, rwp01);
-        select(*page, SettingAdvDlg::IDC_CLOCK_BITS, "8");
-        EXPECT_EQ(loaded.info()->ClockSize, rwp01 ? 8 : 16) << rwp01;
-        page->ControlAs<TqxComboBox>(SettingAdvDlg::IDC_CLOCK_BITS)->hidePopup();
+        page->show();
+        // A selection change alone (the keyboard on the closed list) recalculates only in RwpTimer.
+        select(*page, SettingAdvDlg::IDC_CLOCK_BITS, "24");
+        EXPECT_EQ(loaded.info()->ClockSize, rwp01 ? 24 : 16) << rwp01;
+
+        // A pick in the drop-down: Qt closes it first and commits the pick after; the close-up
+        // recalculation must read the picked size.
+        auto* bits = page->ControlAs<TqxComboBox>(SettingAdvDlg::IDC_CLOCK_BITS);
+        bits->showPopup();
+        ASSERT_TRUE(bits->view()->isVisible());
+        QTest::keyClick(bits->view(), Qt::Key_Up); // from "24" to "16"
+        QTest::keyClick(bits->view(), Qt::Key_Up); // to "8"
+        QTest::keyClick(bits->view(), Qt::Key_Return);
+        EXPECT_FALSE(bits->view()->isVisible());
+        EXPECT_EQ(bits->currentText(), QStringLiteral("8"));
+        QCoreApplication::processEvents();
         EXPECT_EQ(loaded.info()->ClockSize, 8) << rwp01;
+
         EXPECT_EQ(list(*page, TimingBlock::IDC_BYTE_SWAP)->itemText(1),
                   rwp01 ? QStringLiteral("D2,D3,D1,D0") : QStringLiteral("D2,D3,D0,D1"));
         // RwpTimer lists the "VCLKM" table, ParaTimer the "VCLK" table.
