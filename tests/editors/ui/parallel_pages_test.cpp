@@ -8,8 +8,8 @@
 #include "setting_easy_dlg.h"
 #include "setting_std_dlg.h"
 
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -98,6 +98,29 @@ TEST_F(ParallelPages, EasyPageFillsWithoutDerivingAndShowsTheFrameOfThePlainFiel
     EXPECT_EQ(loaded.info()->HSIP, 840);
     EXPECT_EQ(loaded.info()->SavEavFlag, 0); // a flag other than 0 or 1 leaves the box unticked
     EXPECT_EQ(loaded.info()->BlankCode, -1);
+}
+
+TEST_F(ParallelPages, EasyAndStandardDerivationsResetByteSwapInParaTimerOnly) {
+    const struct {
+        bool rwp01;
+        bool standard;
+        int32_t byteSwap;
+    } cases[] = {{false, false, 0}, {false, true, 0}, {true, false, 3}, {true, true, 3}};
+    for (const auto& c : cases) {
+        LoadedContext loaded(writeFile({"ByteSwap=3", "PicWidth=1920", "PicHeight=1080", "SysClock=148.5"}),
+                             -1, ui);
+        std::unique_ptr<TabDialog> page;
+        if (c.standard) {
+            page = show<SettingStdDlg>(loaded, c.rwp01);
+        } else {
+            page = show<SettingEasyDlg>(loaded, c.rwp01);
+        }
+        EXPECT_EQ(loaded.info()->ByteSwap, 3); // filling derives nothing
+        const int widthId = c.standard ? int{SettingStdDlg::IDC_WIDTH} : int{SettingEasyDlg::IDC_WIDTH};
+        edit(*page, widthId)->setText(QStringLiteral("1280"));
+        EXPECT_EQ(loaded.info()->DEPP, 1280) << c.rwp01 << c.standard;
+        EXPECT_EQ(loaded.info()->ByteSwap, c.byteSwap) << c.rwp01 << c.standard;
+    }
 }
 
 TEST_F(ParallelPages, TextThatIsNotANumberReadsAsZero) {
