@@ -3,6 +3,7 @@
 
 #include "tqx/editors/about_dialog.h"
 #include "tqx/editors/editor_ui.h"
+#include "tqx/editors/readable_text.h"
 #include "tqx/editors/tab_dialog.h"
 #include "tqx/editors/timer_app.h"
 
@@ -31,7 +32,8 @@ CTimerDlg::CTimerDlg(const EditorProfile& profile, EditorContext& context, QWidg
     if (!profile.aboutMenuText.isEmpty()) {
         auto* separator = new QAction(this);
         separator->setSeparator(true);
-        auto* about = new QAction(profile.aboutMenuText, this);
+        // Drawn with a fallback text where no installed font covers the Japanese words.
+        auto* about = new QAction(readableText(profile.aboutMenuText, japaneseFontInstalled()), this);
         connect(about, &QAction::triggered, this, &CTimerDlg::OnAbout);
         addAction(separator);
         addAction(about);
@@ -164,7 +166,9 @@ void CTimerDlg::OnRestoreSet() {
 }
 
 void CTimerDlg::OnAbout() {
-    CAboutDlg about(profile_, this);
+    EditorProfile shown = profile_;
+    shown.aboutCaption = readableText(profile_.aboutCaption, japaneseFontInstalled());
+    CAboutDlg about(shown, this);
     context_.ui->exec(about);
 }
 

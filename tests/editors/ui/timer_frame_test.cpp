@@ -7,6 +7,7 @@
 #include "setting_easy_dlg.h"
 
 #include "tqx/editors/about_dialog.h"
+#include "tqx/editors/readable_text.h"
 #include "tqx/editors/tab_dialog.h"
 #include "tqx/editors/timer_app.h"
 #include "tqx/editors/timer_dialog.h"
@@ -430,7 +431,8 @@ TEST_F(TimerFrame, EachEditorHasItsCaptionsTabsAndBoardKind) {
         EXPECT_EQ(dialog.Button(CTimerDlg::IDC_APPLY)->text(), QStringLiteral("&Apply"));
         EXPECT_TRUE(dialog.Button(CTimerDlg::IDC_APPLY)->isDefault());
         EXPECT_EQ(dialog.actions().size(), 2); // separator and the About entry
-        EXPECT_EQ(dialog.actions().at(1)->text(), c.profile.aboutMenuText);
+        EXPECT_EQ(dialog.actions().at(1)->text(),
+                  readableText(c.profile.aboutMenuText, japaneseFontInstalled()));
     }
 }
 
@@ -446,8 +448,26 @@ TEST_F(TimerFrame, AboutBoxShowsTheAboutText) {
         text = about.findChild<QLabel*>(QStringLiteral("aboutText"))->text();
     });
     dialog.actions().at(1)->trigger();
-    EXPECT_EQ(caption, QStringLiteral("バージョン情報 MipiTimer"));
+    EXPECT_EQ(caption, readableText(QStringLiteral("バージョン情報 MipiTimer"), japaneseFontInstalled()));
     EXPECT_EQ(text, QStringLiteral("MipiTimer, Version 1.0"));
+}
+
+TEST(ReadableText, JapaneseAboutTextsFallBackToEnglishOnlyWithoutAJapaneseFont) {
+    const struct {
+        const char* text;
+        bool japaneseFont;
+        const char* shown;
+    } cases[] = {
+        {"バージョン情報 ParaTimer(&A)...", true, "バージョン情報 ParaTimer(&A)..."},
+        {"バージョン情報 ParaTimer(&A)...", false, "About ParaTimer(&A)..."},
+        {"バージョン情報 MipiTimer", false, "About MipiTimer"},
+        {"About Tqx06Timer(&A)...", false, "About Tqx06Timer(&A)..."},
+        {"??????? ParaTimer", false, "??????? ParaTimer"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readableText(QString::fromUtf8(c.text), c.japaneseFont), QString::fromUtf8(c.shown))
+            << c.text;
+    }
 }
 
 TEST_F(TimerFrame, TabRunsThroughThePageOnShowThenTheButtons) {
