@@ -57,8 +57,9 @@ SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, MipiVariant v
     FormGroup tools(this, QString());
     QPushButton* generator = tools.Button(IDC_GENERATOR, QStringLiteral("Easy Timing Generator..."));
 
-    layOutColumns(this, {{&timing.ActiveGroup(), &timing.OutputGroup(), &timing.TimingGroup()},
-                         {&link, &extSync, &byteSwap, &tools}});
+    // The output boxes sit below the link settings, which keeps the two columns about equally tall.
+    layOutColumns(this, {{&timing.ActiveGroup(), &timing.TimingGroup()},
+                         {&link, &timing.OutputGroup(), &extSync, &byteSwap, &tools}});
 
     // The link settings, external sync and byte swap do not recalculate; the next store reads them.
     RecalcOnChange({clockList_});
