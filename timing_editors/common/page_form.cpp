@@ -217,10 +217,18 @@ void FormGroup::EditPair(int idA, const QString& labelA, int idB, const QString&
 void layOutColumns(TabDialog* page, std::initializer_list<std::vector<FormGroup*>> columns) {
     auto* row = new QHBoxLayout(page);
     for (const std::vector<FormGroup*>& groups : columns) {
+        // The last framed group takes the column's spare height; controls outside any group (the
+        // generator buttons) stay below it at the bottom of the page.
+        size_t stretched = groups.size() - 1;
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (qobject_cast<QGroupBox*>(groups[i]->Box()) != nullptr) {
+                stretched = i;
+            }
+        }
         auto* column = new QVBoxLayout;
         for (size_t i = 0; i < groups.size(); ++i) {
             groups.front()->Labels()->Absorb(*groups[i]->Labels());
-            column->addWidget(groups[i]->Box(), i + 1 == groups.size() ? 1 : 0);
+            column->addWidget(groups[i]->Box(), i == stretched ? 1 : 0);
         }
         row->addLayout(column);
     }

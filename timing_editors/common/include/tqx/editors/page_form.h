@@ -115,8 +115,7 @@ private:
 };
 
 // Lays out a page as columns of groups, each column top to bottom, with the labels lined up within a
-// column. The last group of a column reaches down to the bottom of the page, so that the columns end
-// level.
+// column. The last framed group of a column takes the spare height, so that the columns end level.
 void layOutColumns(TabDialog* page, std::initializer_list<std::vector<FormGroup*>> columns);
 
 // The items of the lists every page shares.
