@@ -74,6 +74,34 @@ TEST(SimulatedBoards, EnumerationOfNoneOneAndThreeBoards) {
     EXPECT_EQ(control->GetBoardType(), 34);
 }
 
+TEST(SimulatedBoards, MemorySizeBelongsToTheBoardNotToItsHardwareNumber) {
+    // Both boards have hardware number 0: only the device id tells them apart.
+    TestBoards boards({kindConfig("TQX-09"), kindConfig("TQX-03")});
+    ASSERT_TRUE(boards.ok());
+    ControlObject control(CreateTQXControlMin());
+    int32_t count = 0;
+    ASSERT_EQ(control->EnumDevices(&count), kTQXSuccess);
+    ASSERT_EQ(count, 2);
+    struct Case {
+        uint32_t index;
+        uint32_t megabytes;
+        uint32_t capacity; // frames of 6 220 800 bytes
+    };
+    for (const Case c : {Case{0, 256, 42}, Case{1, 128, 21}, Case{0, 256, 42}}) {
+        SCOPED_TRACE(c.index);
+        ASSERT_EQ(control->GetDeviceID(c.index) >> 16, 0u);
+        ASSERT_EQ(control->Open(control->GetDeviceID(c.index)), kTQXSuccess);
+        uint32_t megabytes = 0;
+        EXPECT_EQ(control->GetMemorySize(&megabytes), kTQXSuccess);
+        EXPECT_EQ(megabytes, c.megabytes);
+        EXPECT_EQ(control->GetFrameCapacity(6220800), c.capacity);
+        std::vector<uint8_t> slot(64);
+        const sFrameRun overTheSmallBoard{slot.data(), 200u << 20, 0, 0, 0x100000, 16, 1, {0, 0}, 20};
+        EXPECT_EQ(control->SendFrames(&overTheSmallBoard), c.megabytes == 128 ? kTQXOverMemorySize : 1234u);
+        EXPECT_EQ(control->Close(), kTQXSuccess);
+    }
+}
+
 TEST(SimulatedBoards, RegisterTrafficAsTheBoardSeesIt) {
     TestBoards boards({kindConfig("TQX-03")});
     ASSERT_TRUE(boards.ok());
