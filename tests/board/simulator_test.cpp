@@ -5,6 +5,7 @@
 
 #include "tqx/platform/process.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <thread>
@@ -151,6 +152,40 @@ TEST(SimulatedBoards, SerialBusThroughTheSimulatedDevices) {
     }
     std::vector<uint8_t> none(2);
     EXPECT_EQ(TQXUSB30_I2CBlockRead(0x33, 0, 2, none.data(), 0), TQXOsError(6)); // no such slave
+}
+
+// Answers whose length is a whole number of packets, and the packet after them, must leave the next
+// command's answer where it belongs.
+TEST(SimulatedBoards, LongSerialAndBootMemoryReadsStayInStepWithTheNextCommand) {
+    TestBoards boards({kindConfig("TQX-06")});
+    ASSERT_TRUE(boards.ok());
+    Session session;
+    ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
+    const std::vector<uint8_t> marker{0xC0, 0xDE, 0x42, 0x17};
+    ASSERT_EQ(TQXUSB30_I2CBlockWrite(0x48, 0x20, 4, marker.data(), 0), kTQXSuccess);
+
+    for (const uint32_t length : {0u, 1023u, 1024u, 1025u, 2048u, 4096u}) {
+        SCOPED_TRACE(length);
+        std::vector<uint8_t> data(length);
+        for (uint32_t i = 0; i < length; ++i)
+            data[i] = static_cast<uint8_t>(i * 7 + length / 1024);
+
+        ASSERT_EQ(TQXUSB30_I2CBlockWrite(0x50, 0, length, data.data(), 1), kTQXSuccess);
+        std::vector<uint8_t> serial(length + 1); // never a null buffer, also for no data
+        EXPECT_EQ(TQXUSB30_I2CBlockReadLong(0x50, 0, length, serial.data(), 1), kTQXSuccess);
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), serial.begin()));
+        std::vector<uint8_t> next(4);
+        EXPECT_EQ(TQXUSB30_I2CBlockRead(0x48, 0x20, 4, next.data(), 0), kTQXSuccess);
+        EXPECT_EQ(next, marker);
+
+        ASSERT_EQ(TQXUSB30_HMBSPIBootMemUpdate(0, 0x200000, length, data.data()), kTQXSuccess);
+        std::vector<uint8_t> boot(length);
+        EXPECT_EQ(TQXUSB30_HMBSPIBootMemRead(0, 0x200000, length, boot.data()), kTQXSuccess);
+        EXPECT_TRUE(boot == data);
+        uint32_t value = 0;
+        EXPECT_EQ(TQXUSB30_ReadReg(0, 0x080000D0, 4, &value), kTQXSuccess);
+        EXPECT_EQ(value, static_cast<uint32_t>('U'));
+    }
 }
 
 TEST(SimulatedBoards, BootMemoryImagesAndTheHmbKind) {

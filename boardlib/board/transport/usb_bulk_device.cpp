@@ -95,8 +95,6 @@ uint32_t CUsbBulkDevice::readPipe(const sPipeInfo& pipe, std::span<uint8_t> byte
         perRequest = pipe.maxPacketSize != 0 ? pipe.maxPacketSize : bytes.size();
 
     std::size_t done = 0;
-    std::size_t lastChunk = 0;
-    std::size_t lastCount = 0;
     while (done < bytes.size()) {
         const std::size_t chunk = std::min(bytes.size() - done, perRequest);
         std::size_t count = 0;
@@ -105,17 +103,16 @@ uint32_t CUsbBulkDevice::readPipe(const sPipeInfo& pipe, std::span<uint8_t> byte
         bytesReturned_ = count;
         if (error != 0)
             return fail(error);
-        lastChunk = chunk;
-        lastCount = std::min(count, chunk);
-        done += lastCount;
+        done += std::min(count, chunk);
         if (count != chunk)
             break;
     }
     received = done;
 
-    // The board ends a transfer of exactly one maximum packet with a zero-length (or another short)
-    // packet; it is read and dropped here so the next answer starts clean.
-    if (lastCount == lastChunk && lastCount != 0 && lastCount == pipe.maxPacketSize) {
+    // The board ends an answer of exactly one maximum packet with a zero-length (or another short)
+    // packet; it is read and dropped here so the next answer starts clean. Longer answers carry no such
+    // end (the host always asks for their exact length), even when their last piece is one packet.
+    if (bytes.size() == pipe.maxPacketSize && done == bytes.size()) {
         std::vector<uint8_t> scratch(pipe.maxPacketSize);
         for (;;) {
             std::size_t count = 0;
