@@ -16,6 +16,7 @@ struct sPipeInfo {
     int32_t pipeIndex = -1;
     uint32_t maxPacketSize = 0;
     uint32_t maxTransferSize = 0;
+    uint8_t endpointAddress = 0; // for the diagnostic log
 };
 
 // A pair of pipes: OUT (host to board) first, IN second.
