@@ -21,12 +21,18 @@ constexpr int kOff = 4; // one above the highest level
 constexpr std::array<const char*, 2> kCategoryNames{"transport", "protocol"};
 constexpr std::array<const char*, 4> kLevelNames{"debug", "info", "warning", "error"};
 
-// The lowest level written per category; kOff writes nothing.
-std::array<std::atomic<int>, kCategoryNames.size()> thresholds{kOff, kOff};
-std::once_flag environmentRead;
+struct LogState {
+    // The lowest level written per category; kOff writes nothing.
+    std::array<std::atomic<int>, kCategoryNames.size()> thresholds{kOff, kOff};
+    std::once_flag environmentRead;
+    std::mutex sinkMutex;
+    std::function<void(std::string_view)> sink; // guarded by sinkMutex; empty = stderr
+};
 
-std::mutex sinkMutex;
-std::function<void(std::string_view)> sink; // guarded by sinkMutex; empty = stderr
+LogState& logState() {
+    static LogState state;
+    return state;
+}
 
 std::optional<int> parseLevel(std::string_view text) {
     if (text == "debug")
@@ -58,11 +64,11 @@ void apply(std::string_view settings) {
                 levels[i] = *level;
     }
     for (std::size_t i = 0; i < levels.size(); ++i)
-        thresholds[i].store(levels[i], std::memory_order_relaxed);
+        logState().thresholds[i].store(levels[i], std::memory_order_relaxed);
 }
 
 void readEnvironmentOnce() {
-    std::call_once(environmentRead, [] {
+    std::call_once(logState().environmentRead, [] {
         if (const char* settings = std::getenv("TQX_LOG"))
             apply(settings);
     });
@@ -73,9 +79,10 @@ void emit(Category category, Level level, const char* text) noexcept {
     std::snprintf(line, sizeof line, "tqx %s %s: %s", kCategoryNames[static_cast<std::size_t>(category)],
                   kLevelNames[static_cast<std::size_t>(level)], text);
     try {
-        const std::lock_guard lock(sinkMutex);
-        if (sink) {
-            sink(line);
+        LogState& state = logState();
+        const std::lock_guard lock(state.sinkMutex);
+        if (state.sink) {
+            state.sink(line);
             return;
         }
     } catch (...) {
@@ -109,7 +116,7 @@ bool enabled(Category category, Level level) noexcept {
         return false;
     }
     return static_cast<int>(level) >=
-           thresholds[static_cast<std::size_t>(category)].load(std::memory_order_relaxed);
+           logState().thresholds[static_cast<std::size_t>(category)].load(std::memory_order_relaxed);
 }
 
 void log(Category category, Level level, const char* format, ...) noexcept {
@@ -140,7 +147,8 @@ void logFailure(Category category, uint32_t result, const char* format, ...) noe
 
 void configure(std::string_view settings) noexcept {
     try {
-        std::call_once(environmentRead, [] {}); // the environment no longer overrides these settings
+        std::call_once(logState().environmentRead,
+                       [] {}); // the environment no longer overrides these settings
     } catch (...) {
         // std::call_once can only fail to start a thread-safe once; the settings below still apply
     }
@@ -148,8 +156,9 @@ void configure(std::string_view settings) noexcept {
 }
 
 void setSink(std::function<void(std::string_view)> newSink) {
-    const std::lock_guard lock(sinkMutex);
-    sink = std::move(newSink);
+    LogState& state = logState();
+    const std::lock_guard lock(state.sinkMutex);
+    state.sink = std::move(newSink);
 }
 
 } // namespace tqx::board::diag
