@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   qt6-base-dev libgl-dev libusb-1.0-0-dev libcli11-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  libhwy-dev nlohmann-json3-dev
 )
 missing=()
 for p in "${packages[@]}"; do
