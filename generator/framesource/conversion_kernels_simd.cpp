@@ -7,6 +7,7 @@
 // compile time), so the results are those of the integer tables to the byte.
 #include "conversion_kernels.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -81,17 +82,24 @@ using DU32 = hn::ScalableTag<uint32_t>;
 using VU16 = hn::Vec<DU16>;
 using VI16 = hn::Vec<DI16>;
 
+// Whole units to convert one by one before `out` reaches a vector boundary (so that no store of the
+// vector loop splits a cache line), for kernels that write `pixelsPerUnit` pixels a unit.
+HWY_INLINE std::size_t unitsBeforeAlignment(const uint32_t* out, std::size_t pixelsPerUnit,
+                                            std::size_t units) {
+    const std::size_t vectorBytes = hn::Lanes(DU8());
+    const std::size_t misalignment = reinterpret_cast<uintptr_t>(out) & (vectorBytes - 1);
+    const std::size_t unitBytes = 4 * pixelsPerUnit;
+    if (misalignment == 0 || (vectorBytes - misalignment) % unitBytes != 0)
+        return 0;
+    return std::min((vectorBytes - misalignment) / unitBytes, units);
+}
+
 HWY_INLINE VU16 loadWords(const unsigned char* src) {
     return hn::BitCast(DU16(), hn::LoadU(DU8(), src));
 }
 
 HWY_INLINE uint16_t* words(uint32_t* out) {
     return reinterpret_cast<uint16_t*>(out);
-}
-
-// The two 16-bit halves of every 32-bit lane swapped.
-HWY_INLINE VU16 swapWordPairs(VU16 v) {
-    return hn::BitCast(DU16(), hn::RotateRight<16>(hn::BitCast(DU32(), v)));
 }
 
 HWY_INLINE VU16 swapBytes(VU16 v) {
@@ -120,40 +128,74 @@ HWY_INLINE void storeGreyWords(VU16 y, uint32_t* out) {
     hn::StoreInterleaved2(hn::Or(y, hn::ShiftLeft<8>(y)), y, du, words(out));
 }
 
+// Byte shuffles within each 4-byte step (two 16-bit words): the first word in both, the second word
+// in both, the two words swapped.
+alignas(16) constexpr uint8_t kFirstWordTwice[16] = {0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13};
+alignas(16) constexpr uint8_t kSecondWordTwice[16] = {2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15};
+alignas(16) constexpr uint8_t kWordsSwapped[16] = {2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13};
+
+template <class V> HWY_INLINE V shuffleBytes(V v, hn::Vec<DU8> pattern) {
+    const hn::DFromV<V> d;
+    return hn::BitCast(d, hn::TableLookupBytes(hn::BitCast(DU8(), v), pattern));
+}
+
+// The constants of the 4:2:2 loop.
+struct YuvConstants {
+    VU16 low, mulBR, mulG;
+    VI16 bias;
+    hn::Vec<DU8> firstTwice, secondTwice, swapped;
+};
+
+HWY_INLINE YuvConstants yuvConstants() {
+    const DU8 d8;
+    const DU16 du;
+    const DU32 d32;
+    // Per word: the first word of a step carries Cb (blue and green terms), the second Cr (red, green).
+    return YuvConstants{hn::Set(du, 0xFF),
+                        hn::BitCast(du, hn::Set(d32, k::kBFromCb.m | (uint32_t{k::kRFromCr.m} << 16))),
+                        hn::BitCast(du, hn::Set(d32, k::kGFromCb.m | (uint32_t{k::kGFromCr.m} << 16))),
+                        hn::Set(DI16(), 128),
+                        hn::LoadDup128(d8, kFirstWordTwice),
+                        hn::LoadDup128(d8, kSecondWordTwice),
+                        hn::LoadDup128(d8, kWordsSwapped)};
+}
+
+// One vector of steps: Lanes(DU16) / 2 steps into Lanes(DU16) pixels.
 template <bool LumaHigh, ChromaOrder Order>
-HWY_NOINLINE void yuv422Layout(const unsigned char* src, std::size_t steps, uint32_t* out) {
+HWY_INLINE void yuvVector(const YuvConstants& c, const unsigned char* src, uint32_t* out) {
     const DU16 du;
     const DI16 di;
-    const DU32 d32;
-    const std::size_t perVector = hn::Lanes(du) / 2;
-    const VU16 low = hn::Set(du, 0xFF);
-    // Per word: the first word of a step carries Cb (blue and green terms), the second Cr (red, green).
-    const VU16 mulBR = hn::BitCast(du, hn::Set(d32, k::kBFromCb.m | (uint32_t{k::kRFromCr.m} << 16)));
-    const VU16 mulG = hn::BitCast(du, hn::Set(d32, k::kGFromCb.m | (uint32_t{k::kGFromCr.m} << 16)));
-    const VI16 bias = hn::Set(di, 128);
-    std::size_t i = 0;
-    for (; i + perVector <= steps; i += perVector) {
-        const VU16 v = loadWords(src + 4 * i);
-        const VU16 luma = LumaHigh ? hn::ShiftRight<8>(v) : hn::And(v, low);
-        VU16 chroma = LumaHigh ? hn::And(v, low) : hn::ShiftRight<8>(v);
-        if constexpr (Order == ChromaOrder::CrCb) {
-            chroma = swapWordPairs(chroma);
-        } else if constexpr (Order == ChromaOrder::FromByte0) {
-            const auto first = hn::And(hn::BitCast(d32, v), hn::Set(d32, 0xFFu));
-            chroma = hn::BitCast(du, hn::Or(first, hn::ShiftLeft<16>(first)));
-        }
-        const VI16 x = hn::Sub(hn::BitCast(di, chroma), bias);
-        const VI16 s = hn::ShiftRight<15>(x);
-        const VU16 a = hn::BitCast(du, hn::Abs(x));
-        const VI16 br = withSign(hn::Add(a, hn::MulHigh(a, mulBR)), s); // (BCb, RCr)
-        const VI16 g = withSign(hn::MulHigh(a, mulG), s);               // -(GCb, GCr)
-        const VI16 brSwapped = hn::BitCast(di, swapWordPairs(hn::BitCast(du, br)));
-        const VI16 bTerm = hn::OddEven(brSwapped, br);
-        const VI16 rTerm = hn::OddEven(br, brSwapped);
-        const VI16 gTerm = hn::Neg(hn::Add(g, hn::BitCast(di, swapWordPairs(hn::BitCast(du, g)))));
-        const VI16 y = hn::BitCast(di, luma);
-        storePixels(hn::Add(y, bTerm), hn::Add(y, gTerm), hn::Add(y, rTerm), out + 2 * i);
+    const VU16 v = loadWords(src);
+    const VU16 luma = LumaHigh ? hn::ShiftRight<8>(v) : hn::And(v, c.low);
+    VU16 chroma = LumaHigh ? hn::And(v, c.low) : hn::ShiftRight<8>(v);
+    if constexpr (Order == ChromaOrder::CrCb)
+        chroma = shuffleBytes(chroma, c.swapped);
+    else if constexpr (Order == ChromaOrder::FromByte0)
+        chroma = shuffleBytes(hn::And(v, c.low), c.firstTwice);
+    const VI16 x = hn::Sub(hn::BitCast(di, chroma), c.bias);
+    const VI16 s = hn::ShiftRight<15>(x);
+    const VU16 a = hn::BitCast(du, hn::Abs(x));
+    const VI16 br = withSign(hn::Add(a, hn::MulHigh(a, c.mulBR)), s); // (BCb, RCr)
+    const VI16 g = withSign(hn::MulHigh(a, c.mulG), s);               // -(GCb, GCr)
+    const VI16 gSum = hn::Add(g, shuffleBytes(g, c.swapped));
+    const VI16 y = hn::BitCast(di, luma);
+    storePixels(hn::Add(y, shuffleBytes(br, c.firstTwice)), hn::Sub(y, gSum),
+                hn::Add(y, shuffleBytes(br, c.secondTwice)), out);
+}
+
+template <bool LumaHigh, ChromaOrder Order>
+HWY_NOINLINE void yuv422Layout(const unsigned char* src, std::size_t steps, uint32_t* out) {
+    const YuvConstants c = yuvConstants();
+    const std::size_t perVector = hn::Lanes(DU16()) / 2;
+    std::size_t i = unitsBeforeAlignment(out, 2, steps);
+    scalarKernels().yuv422(src, i, Yuv422Layout{LumaHigh, Order}, out);
+    // Two vectors a round: two independent chains keep the memory pipeline busier.
+    for (; i + 2 * perVector <= steps; i += 2 * perVector) {
+        yuvVector<LumaHigh, Order>(c, src + 4 * i, out + 2 * i);
+        yuvVector<LumaHigh, Order>(c, src + 4 * (i + perVector), out + 2 * (i + perVector));
     }
+    for (; i + perVector <= steps; i += perVector)
+        yuvVector<LumaHigh, Order>(c, src + 4 * i, out + 2 * i);
     scalarKernels().yuv422(src + 4 * i, steps - i, Yuv422Layout{LumaHigh, Order}, out + 2 * i);
 }
 
@@ -175,7 +217,8 @@ void grey16(const unsigned char* src, std::size_t count, bool swap, unsigned shi
     const DU16 du;
     const std::size_t n = hn::Lanes(du);
     const VU16 low = hn::Set(du, 0xFF);
-    std::size_t i = 0;
+    std::size_t i = unitsBeforeAlignment(out, 1, count);
+    scalarKernels().grey16(src, i, swap, shift, out);
     for (; i + n <= count; i += n) {
         VU16 v = loadWords(src + 2 * i);
         if (swap)
@@ -189,7 +232,8 @@ void grey8(const unsigned char* src, std::size_t bytes, bool swapPairs, uint32_t
     const DU16 du;
     const std::size_t n = 2 * hn::Lanes(du);
     const VU16 low = hn::Set(du, 0xFF);
-    std::size_t i = 0;
+    std::size_t i = 2 * unitsBeforeAlignment(out, 2, bytes / 2);
+    scalarKernels().grey8(src, i, swapPairs, out);
     for (; i + n <= bytes; i += n) {
         VU16 v = loadWords(src + i);
         if (swapPairs)
@@ -209,7 +253,8 @@ HWY_NOINLINE void grey24Shift(const unsigned char* src, std::size_t samples, uin
     const std::size_t n = hn::Lanes(d8);
     constexpr unsigned kByte = Shift / 8;
     constexpr int kBits = Shift % 8;
-    std::size_t i = 0;
+    std::size_t i = unitsBeforeAlignment(out, 1, samples);
+    scalarKernels().grey24(src, i, Little, Shift, out);
     for (; i + n <= samples; i += n) {
         hn::Vec<DU8> b0, b1, b2;
         hn::LoadInterleaved3(d8, src + 3 * i, b0, b1, b2);
@@ -237,7 +282,8 @@ void grey32(const unsigned char* src, std::size_t samples, bool little, unsigned
     const DU32 d32;
     const std::size_t n = hn::Lanes(d32);
     const auto low = hn::Set(d32, 0xFFu);
-    std::size_t i = 0;
+    std::size_t i = unitsBeforeAlignment(out, 1, samples);
+    scalarKernels().grey32(src, i, little, shift, out);
     for (; i + n <= samples; i += n) {
         auto w = hn::BitCast(d32, hn::LoadU(DU8(), src + 4 * i));
         if (!little) {
@@ -257,7 +303,8 @@ void rgb565(const unsigned char* src, std::size_t pixels, uint32_t* out) {
     const std::size_t n = hn::Lanes(du);
     auto term = [](VU16 a, const k::Term& t) HWY_ATTR { return hn::MulHigh(a, hn::Set(DU16(), t.m)); };
     const VU16 bias = hn::Set(du, 128);
-    std::size_t i = 0;
+    std::size_t i = unitsBeforeAlignment(out, 1, pixels);
+    scalarKernels().rgb565(src, i, out);
     for (; i + n <= pixels; i += n) {
         const VU16 v = loadWords(src + 2 * i);
         const VU16 r = hn::And(hn::ShiftRight<8>(v), hn::Set(du, 0xF8));
@@ -289,7 +336,8 @@ void rgb565(const unsigned char* src, std::size_t pixels, uint32_t* out) {
 void rgb24(const unsigned char* src, std::size_t pixels, uint32_t* out) {
     const DU8 d8;
     const std::size_t n = hn::Lanes(d8);
-    std::size_t i = 0;
+    std::size_t i = unitsBeforeAlignment(out, 1, pixels);
+    scalarKernels().rgb24(src, i, out);
     for (; i + n <= pixels; i += n) {
         hn::Vec<DU8> b, g, r;
         hn::LoadInterleaved3(d8, src + 3 * i, b, g, r);
