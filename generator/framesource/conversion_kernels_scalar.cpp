@@ -34,7 +34,9 @@ const std::array<uint32_t, 65536>& rgb565Table() {
             CRGB rgb;
             rgb.SetFrom565(static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8));
             const CYUV yuv(rgb);
-            uint8_t r = 0, g = 0, b = 0;
+            uint8_t r = 0;
+            uint8_t g = 0;
+            uint8_t b = 0;
             CRGB().YuvToRgb(yuv.Y, yuv.U, yuv.V, &r, &g, &b);
             (*t)[v] =
                 static_cast<uint32_t>(b) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(r) << 16);
@@ -50,7 +52,8 @@ void yuv422(const unsigned char* src, std::size_t steps, Yuv422Layout layout, ui
     const ScalarYuvTables& f = scalarYuvTables();
     const std::size_t luma = layout.lumaHigh ? 1 : 0;
     const std::size_t chroma = 1 - luma;
-    std::size_t cb = chroma, cr = chroma + 2;
+    std::size_t cb = chroma;
+    std::size_t cr = chroma + 2;
     if (layout.chroma == ChromaOrder::CrCb)
         std::swap(cb, cr);
     else if (layout.chroma == ChromaOrder::FromByte0)
@@ -81,7 +84,10 @@ void grey24(const unsigned char* src, std::size_t samples, bool little, unsigned
 
 void grey32(const unsigned char* src, std::size_t samples, bool little, unsigned shift, uint32_t* out) {
     for (std::size_t i = 0; i < samples; ++i, src += 4) {
-        const uint32_t b0 = src[0], b1 = src[1], b2 = src[2], b3 = src[3];
+        const uint32_t b0 = src[0];
+        const uint32_t b1 = src[1];
+        const uint32_t b2 = src[2];
+        const uint32_t b3 = src[3];
         const uint32_t v =
             little ? b0 | (b1 << 8) | (b2 << 16) | (b3 << 24) : (b0 << 24) | (b1 << 16) | (b2 << 8) | b3;
         out[i] = greyPixel(v >> shift);

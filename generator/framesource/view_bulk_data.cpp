@@ -149,7 +149,10 @@ std::size_t convertWordLayout(const ConvertSettings& c, const unsigned char* dat
                             }
                         });
     }
-    std::size_t oy0 = p[0], oy1 = p[2], ocb = p[1], ocr = p[3];
+    std::size_t oy0 = p[0];
+    std::size_t oy1 = p[2];
+    std::size_t ocb = p[1];
+    std::size_t ocr = p[3];
     if (t == 1) {
         ocb = p[3];
         ocr = p[1];
@@ -171,26 +174,27 @@ std::size_t convertWordLayout(const ConvertSettings& c, const unsigned char* dat
 
 } // namespace
 
-int64_t displayBufferBytes(int t, int64_t dataSize) {
+int64_t displayBufferBytes(int pictureType, int64_t dataSize) {
+    const int t = pictureType;
     const int64_t d = (t == 5 || t == 6 || t == 7) ? 1 : (t == 12 || t == 13) ? 3 : 2;
     return 4 * (dataSize / d);
 }
 
-std::size_t convertFrame(const ConvertSettings& c, const unsigned char* data, std::size_t size, uint32_t* out,
-                         std::size_t pixels) {
-    return convertFrame(c, data, size, out, pixels, bestKernels());
+std::size_t convertFrame(const ConvertSettings& settings, const unsigned char* data, std::size_t size,
+                         uint32_t* out, std::size_t pixels) {
+    return convertFrame(settings, data, size, out, pixels, bestKernels());
 }
 
-std::size_t convertFrame(const ConvertSettings& c, const unsigned char* data, std::size_t size, uint32_t* out,
-                         std::size_t pixels, const ConversionKernels& kernels) {
-    const int t = c.pictureType;
+std::size_t convertFrame(const ConvertSettings& settings, const unsigned char* data, std::size_t size,
+                         uint32_t* out, std::size_t pixels, const ConversionKernels& kernels) {
+    const int t = settings.pictureType;
     if (t == 12)
-        return convertRgb24(c, kernels, data, size, out, pixels);
-    if (t != 4 && (t == 3 || c.bitWidth == 24 || c.bitWidth == 32))
-        return convertGrey(c, kernels, data, size, out, pixels);
-    if (c.wordLayout)
-        return convertWordLayout(c, data, size, out, pixels);
-    return convertPacked(c, kernels, data, size, out, pixels);
+        return convertRgb24(settings, kernels, data, size, out, pixels);
+    if (t != 4 && (t == 3 || settings.bitWidth == 24 || settings.bitWidth == 32))
+        return convertGrey(settings, kernels, data, size, out, pixels);
+    if (settings.wordLayout)
+        return convertWordLayout(settings, data, size, out, pixels);
+    return convertPacked(settings, kernels, data, size, out, pixels);
 }
 
 } // namespace tqx::framesource
