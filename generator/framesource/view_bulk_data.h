@@ -78,6 +78,8 @@ private:
 
 namespace tqx::framesource {
 
+struct ConversionKernels;
+
 // The conversion settings Build takes from the options and the header.
 struct ConvertSettings {
     int pictureType = 2;
@@ -96,5 +98,8 @@ int64_t displayBufferBytes(int pictureType, int64_t dataSize);
 // last partial step count as 0). Returns the number of pixels written.
 std::size_t convertFrame(const ConvertSettings& settings, const unsigned char* data, std::size_t size,
                          uint32_t* out, std::size_t pixels);
+// The same with a given kernel set (see availableKernels); the one above uses bestKernels.
+std::size_t convertFrame(const ConvertSettings& settings, const unsigned char* data, std::size_t size,
+                         uint32_t* out, std::size_t pixels, const ConversionKernels& kernels);
 
 } // namespace tqx::framesource

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/command_run.h"
+#include "../support/json_document.h"
 
 #include <sys/wait.h>
 
@@ -43,7 +44,8 @@ TEST_F(EditTool, RunsTheEditorOfTheFirstBoardWithTheQuotedFile) {
 
     const tqx::test::CommandRun run = runTool(edit("--picture 640x480"));
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("board: TQX-06 DSI (kind 5, device 0x00000000)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("board: TQX-06 DSI (kind 5, device 0x00000000)"), std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("editor: DsiTimer\nexit code: 0"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("does not match"), std::string::npos) << "DSI boards are not checked";
     EXPECT_EQ(recordedArguments(folder.path(), "DsiTimer"),
@@ -61,9 +63,10 @@ TEST_F(EditTool, PictureSizeMismatchIsReportedAfterASuccessfulEdit) {
                   "TQXGenerator: The height of the video file (720) and the setting(1080) does not match."),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("\"boardKind\": 3, \"board\": \"TQX-03\", \"editor\": \"ParaTimer\""),
-              std::string::npos)
-        << run.output;
+    const nlohmann::json doc = tqx::test::jsonDocument(run.output);
+    EXPECT_EQ(doc["boardKind"], 3) << run.output;
+    EXPECT_EQ(doc["board"], "TQX-03");
+    EXPECT_EQ(doc["editor"], "ParaTimer");
 }
 
 TEST_F(EditTool, FailedOrMissingEditorEndsNonZero) {
@@ -79,7 +82,8 @@ TEST_F(EditTool, FailedOrMissingEditorEndsNonZero) {
 
     run = runTool(edit(""));
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.output.find("Execution module [ParaTimer] does not exist."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Execution module [ParaTimer] does not exist."), std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("tqx: editor program not found: " + folder.file("ParaTimer").string()),
               std::string::npos)
         << run.output;
