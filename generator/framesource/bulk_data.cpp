@@ -138,6 +138,11 @@ std::string CTQXBulkData::GetFolder() const {
     return folder_;
 }
 
+bool CTQXBulkData::IsRawFrame(int index) const {
+    std::lock_guard lock(mutex_);
+    return doIsRawFrame(index);
+}
+
 int CTQXBulkData::GetFirstHeader(sFrameHeader& header) {
     std::lock_guard lock(mutex_);
     CTQXBulkDataInfo* info = doGetFileInfo(0);
@@ -285,7 +290,20 @@ bool CTQXBulkData::currentFrameView(FrameView& view) {
         return false;
     view.size = static_cast<std::size_t>(reader.GetFrameDataSize());
     view.firstHeader = readers_[0]->Header();
+    view.rawFile = reader.GetMode() == CTQXBulkDataInfo::kModeRaw;
     return true;
+}
+
+bool CTQXBulkData::doIsRawFrame(int index) const {
+    if (index < 0 || index >= total_)
+        return false;
+    int64_t first = 0;
+    for (const auto& reader : readers_) {
+        first += reader->GetFrameCount();
+        if (index < first)
+            return reader->GetMode() == CTQXBulkDataInfo::kModeRaw;
+    }
+    return false;
 }
 
 int CTQXBulkData::doSeek(int index) {

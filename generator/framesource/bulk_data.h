@@ -25,6 +25,7 @@ public:
         sFrameHeader firstHeader;
         const unsigned char* data = nullptr;
         std::size_t size = 0;
+        bool rawFile = false; // the frame comes from a raw file (shown with the raw layout)
     };
 
     explicit CTQXBulkData(tqx::generator::MessageSink& sink = tqx::generator::defaultMessageSink());
@@ -58,6 +59,9 @@ public:
     int GetFirstHeader(sFrameHeader& header);
     // Goes to the first frame of file n (entry n of a frame list). 0 when n is out of range.
     int SeekFile(int n);
+    // Whether global frame `index` comes from a raw file, alone or named in a frame index. This one rule
+    // decides where the raw layout applies: reading, display and the output's byte order.
+    bool IsRawFrame(int index) const;
 
     unsigned GetFileCount() const;
     // Name of file n as opened (for a frame index: the line as written), or "".
@@ -92,6 +96,7 @@ protected:
     virtual int doPrev();
     virtual int doSeekFile(int n);
     virtual bool currentFrameView(FrameView& view);
+    virtual bool doIsRawFrame(int index) const;
 
     // Drops everything a previous Open made.
     void resetBase();

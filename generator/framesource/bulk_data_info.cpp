@@ -36,7 +36,8 @@ void CTQXBulkDataInfo::SetRawFormat(int width, int height, int bitWidth, int end
     rawHeight_ = height;
     rawBitWidth_ = bitWidth;
     rawEndian_ = endian;
-    rawHeaderOffset_ = headerOffset;
+    // A negative offset means no header: reading the header and locating frames both start at byte 0.
+    rawHeaderOffset_ = std::max(headerOffset, 0);
 }
 
 void CTQXBulkDataInfo::reportUnusable(const char* text) {
@@ -178,7 +179,7 @@ int CTQXBulkDataInfo::readHeaderOnce() {
         }
         h.FrameDataSize = static_cast<int32_t>(size);
         header_ = h;
-        file_.seek(std::max<int64_t>(rawHeaderOffset_, 0));
+        file_.seek(rawHeaderOffset_);
         break;
     }
     default:

@@ -168,6 +168,16 @@ bool CTQXBulkDataList::currentFrameView(FrameView& view) {
     return currentEntry().WithCurrentFrame([&](const FrameView& v) { view = v; });
 }
 
+bool CTQXBulkDataList::doIsRawFrame(int index) const {
+    if (!isIndex())
+        return CTQXBulkData::doIsRawFrame(index);
+    if (index < 0 || index >= total_)
+        return false;
+    const int e = frameMap_[static_cast<std::size_t>(index)];
+    return entries_[static_cast<std::size_t>(e)]->IsRawFrame(index -
+                                                             entryStarts_[static_cast<std::size_t>(e)]);
+}
+
 int CTQXBulkDataList::doSeek(int index) {
     if (!isIndex())
         return CTQXBulkData::doSeek(index);

@@ -38,6 +38,7 @@ protected:
     int doPrev() override;
     int doSeekFile(int n) override;
     bool currentFrameView(FrameView& view) override;
+    bool doIsRawFrame(int index) const override;
 
 private:
     bool isIndex() const { return kind_ == 2; }
