@@ -82,6 +82,13 @@ public:
     std::size_t CopyCurrentFrame(unsigned char* dst, std::size_t size);
     // CopyCurrentFrame, then Next, as one step. The result of Next (0 also when there was no frame).
     int CopyCurrentFrameAndNext(unsigned char* dst, std::size_t size);
+    // CopyCurrentFrameAndNext `count` times into slots `stride` bytes apart, as one step. The frames
+    // after the first are read from their files straight into their slots (one copy of each instead of
+    // two); the position ends where the Next calls would have left it. The frames copied.
+    uint32_t CopyFramesAndNext(unsigned char* dst, std::size_t stride, std::size_t size, uint32_t count);
+    // Reads frame `index` into dst (size bytes, zeros after the frame) without moving. false when there
+    // is no such frame or the read fails.
+    bool ReadFrameInto(int index, unsigned char* dst, std::size_t size);
 
 protected:
     // Implementations, called with the mutex held. The frame list overrides them.
@@ -97,6 +104,8 @@ protected:
     virtual int doSeekFile(int n);
     virtual bool currentFrameView(FrameView& view);
     virtual bool doIsRawFrame(int index) const;
+    // Reads global frame `index` into dst (size bytes, zeros after the frame) without moving.
+    virtual bool doReadFrameInto(int index, unsigned char* dst, std::size_t size);
 
     // Drops everything a previous Open made.
     void resetBase();

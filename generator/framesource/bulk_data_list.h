@@ -39,6 +39,7 @@ protected:
     int doSeekFile(int n) override;
     bool currentFrameView(FrameView& view) override;
     bool doIsRawFrame(int index) const override;
+    bool doReadFrameInto(int index, unsigned char* dst, std::size_t size) override;
 
 private:
     bool isIndex() const { return kind_ == 2; }

@@ -140,6 +140,8 @@ bool PlaybackEngine::start(uint32_t deviceId) {
     }
     boardOpen_ = true;
     quit_ = false;
+    // Taken once here: Play must not wait for the frame list, which the fill thread holds while it copies.
+    rawOutput_ = setup_.frames->IsRawFrame(0);
 
     // Boards whose identification characters 3 and 4 are 'K' and 'F' play from memory only.
     uint32_t id[4] = {};
@@ -251,9 +253,7 @@ void PlaybackEngine::fillThread() {
 }
 
 void PlaybackEngine::copyFrames(uint8_t* region, uint32_t count) {
-    for (uint32_t k = 0; k < count; ++k)
-        setup_.frames->CopyCurrentFrameAndNext(region + kHeaderArea + std::size_t{k} * geometry_.slotSize,
-                                               geometry_.frameBytes);
+    setup_.frames->CopyFramesAndNext(region + kHeaderArea, geometry_.slotSize, geometry_.frameBytes, count);
 }
 
 void PlaybackEngine::initialFill(uint64_t prime) {
@@ -499,7 +499,7 @@ bool PlaybackEngine::setDeviceOutputParam() {
     // The frames go out as the file stores them; a raw file (alone or named in a frame index) is swapped
     // by the board when its byte order is little endian. The output starts at frame 0, whose file
     // decides for the whole output.
-    const int32_t format[2] = {o.GetPictureType(), setup_.frames->IsRawFrame(0) && endian != 0 ? 1 : 0};
+    const int32_t format[2] = {o.GetPictureType(), rawOutput_ && endian != 0 ? 1 : 0};
     uint32_t flags = 0;
     if (o.GetExternalPclk() != 0)
         flags |= 0x80;

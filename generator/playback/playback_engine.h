@@ -160,6 +160,7 @@ private:
     std::atomic<int> busy_{0};
     bool boardOpen_ = false;
     bool pcModeAllowed_ = true;
+    bool rawOutput_ = false; // frame 0 comes from a raw file: its byte order applies to the output
 
     // sBulkPlayContext.
     std::atomic<int> sendCommand_{0};
