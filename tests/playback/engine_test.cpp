@@ -488,14 +488,14 @@ TEST(PlaybackEngine, OptionChangesDuringPrimingAreAllCarriedOut) {
 
         // The frame list stays busy while the changes are made, so the first re-priming is still
         // loading frames (with the options of the first change) when the others are asked for.
-        std::timed_mutex gate;
-        gate.lock();
         std::atomic<bool> held{false};
+        std::atomic<bool> release{false};
         std::thread holder([&] {
             rig.frames().WithCurrentFrame([&](const CTQXBulkData::FrameView&) {
                 held = true;
-                if (gate.try_lock_for(5s))
-                    gate.unlock();
+                const auto limit = std::chrono::steady_clock::now() + 5s; // never hangs the test
+                while (!release && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::sleep_for(1ms);
             });
         });
         while (!held)
@@ -505,7 +505,7 @@ TEST(PlaybackEngine, OptionChangesDuringPrimingAreAllCarriedOut) {
             rig.options().SetPlayMode(change.pcMode ? 1 : 0);
             rig.engine->optionsChanged();
         }
-        gate.unlock();
+        release = true;
         holder.join();
 
         ASSERT_TRUE(rig.waitUntilNotBusy(10s)) << c.name;
