@@ -187,7 +187,7 @@ uint32_t CTQXBulkData::CopyFramesAndNext(unsigned char* dst, std::size_t stride,
     std::memcpy(dst, view.data, n);
     std::memset(dst + n, 0, size - n);
     // Next goes on to the following frame, wraps with the loop flag, and stays on the last one without.
-    const auto next = [this](int g) { return g + 1 < total_ ? g + 1 : (loop_ ? 0 : g); };
+    const auto next = [this](int g) { return g + 1 < total_ ? g + 1 : (loop_ != 0 ? 0 : g); };
     int g = currentIndex_;
     for (uint32_t k = 1; k < count; ++k) {
         g = next(g);

@@ -494,7 +494,11 @@ void PlaybackEngine::halfTransfer() {
 
 bool PlaybackEngine::setDeviceOutputParam() {
     CGenOption& o = *setup_.options;
-    int width = 0, height = 0, bits = 0, endian = 0, offset = 0;
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    int endian = 0;
+    int offset = 0;
     o.GetRawFormat(width, height, bits, endian, offset);
     // The frames go out as the file stores them; a raw file (alone or named in a frame index) is swapped
     // by the board when its byte order is little endian. The output starts at frame 0, whose file
