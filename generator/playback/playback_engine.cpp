@@ -183,7 +183,8 @@ bool PlaybackEngine::start(uint32_t deviceId) {
 }
 
 void PlaybackEngine::prime(bool pauseBetweenSignals) {
-    requestPrime(pauseBetweenSignals, state_.load() != PlaybackState::Playing);
+    const PlaybackState s = state_.load();
+    requestPrime(pauseBetweenSignals, s == PlaybackState::Open || s == PlaybackState::Primed);
 }
 
 void PlaybackEngine::requestPrime(bool pauseBetweenSignals, bool announce) {
