@@ -461,6 +461,7 @@ TEST(PlaybackEngine, WrongStatesAreRefused) {
     ASSERT_EQ(rig.sink.messages.size(), 1u);
     EXPECT_EQ(rig.sink.messages[0].text, "\nNot Selected Device");
     EXPECT_EQ(rig.engine->state(), PlaybackState::Closed);
+    EXPECT_EQ(rig.engine->busyState(), 0); // nothing will prime: the control may be closed
     ASSERT_TRUE(rig.start());
     EXPECT_FALSE(rig.start()); // already started
     rig.engine->shutdown();
