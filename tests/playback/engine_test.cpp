@@ -463,7 +463,8 @@ TEST(PlaybackEngine, WrongStatesAreRefused) {
     EXPECT_EQ(rig.engine->state(), PlaybackState::Closed);
     EXPECT_EQ(rig.engine->busyState(), 0); // nothing will prime: the control may be closed
     ASSERT_TRUE(rig.start());
-    EXPECT_FALSE(rig.start()); // already started
+    // Already started (the board list is not read again: the engine is using the control object).
+    EXPECT_FALSE(rig.engine->start(rig.control().GetDeviceID(0)));
     rig.engine->shutdown();
     EXPECT_EQ(rig.engine->play(), PlayResult::WrongState);
 }
