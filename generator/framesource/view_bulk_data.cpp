@@ -212,19 +212,24 @@ int CTQXGeneratorViewBulkData::Build(CTQXBulkData* source, const CGenOption* opt
         return 0;
     int result = 0;
     source->WithCurrentFrame([&](const CTQXBulkData::FrameView& view) {
-        result = Build(view.firstHeader, view.data, view.size, *options);
+        result = buildFrame(view.firstHeader, view.data, view.size, *options, view.rawFile);
     });
     return result;
 }
 
 int CTQXGeneratorViewBulkData::Build(const sFrameHeader& h, const unsigned char* data, std::size_t size,
                                      const CGenOption& options) {
+    return buildFrame(h, data, size, options, options.GetFileKind() == 2);
+}
+
+int CTQXGeneratorViewBulkData::buildFrame(const sFrameHeader& h, const unsigned char* data, std::size_t size,
+                                          const CGenOption& options, bool rawFile) {
     ConvertSettings c;
     c.pictureType = options.GetPictureType();
     c.wordLayout = options.GetMemoryAssign() == 8;
     uint64_t width = h.PictureWidth;
     uint64_t height = h.PictureHeight;
-    if (options.GetFileKind() == 2) {
+    if (rawFile) {
         int w = 0, ht = 0, bw = 0, e = 0, offset = 0;
         options.GetRawFormat(w, ht, bw, e, offset);
         width = static_cast<uint32_t>(w);
