@@ -121,13 +121,9 @@ void formatError(tqx::generator::MessageSink& sink, std::string_view line) {
 
 class ControlTarget final : public ScriptTarget {
 public:
-    ControlTarget(CTQXControlMin& control, std::mutex* lock) : control_(control), lock_(lock) {}
-    void writeRegister(uint32_t address, uint32_t value) override {
-        std::unique_lock guard = lock();
-        control_.WriteReg(address, value);
-    }
+    explicit ControlTarget(CTQXControlMin& control) : control_(control) {}
+    void writeRegister(uint32_t address, uint32_t value) override { control_.WriteReg(address, value); }
     void writeI2c(uint32_t slave, uint8_t registerNumber, const std::vector<uint8_t>& data) override {
-        std::unique_lock guard = lock();
         control_.I2CWrite(slave, registerNumber, static_cast<uint32_t>(data.size()), data.data(), 0);
     }
     void waitMilliseconds(uint32_t milliseconds) override {
@@ -135,12 +131,7 @@ public:
     }
 
 private:
-    std::unique_lock<std::mutex> lock() {
-        return lock_ ? std::unique_lock(*lock_) : std::unique_lock<std::mutex>();
-    }
-
     CTQXControlMin& control_;
-    std::mutex* lock_;
 };
 
 } // namespace
@@ -263,14 +254,14 @@ bool interpretControlScript(const std::vector<std::string>& lines, ScriptTarget&
 }
 
 int32_t RunControlScript(CTQXControlMin& control, const std::filesystem::path& file,
-                         tqx::generator::MessageSink& sink, std::mutex* serialLock) {
+                         tqx::generator::MessageSink& sink) {
     std::ifstream in(file, std::ios::binary);
     if (!in || std::filesystem::is_directory(file))
         return -1;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         return -1;
-    ControlTarget target(control, serialLock);
+    ControlTarget target(control);
     interpretControlScript(readScriptLines(text), target, sink);
     return 0;
 }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +43,10 @@ bool interpretControlScript(const std::vector<std::string>& lines, ScriptTarget&
 
 // Reads a script file and interprets it against the board control object. -1 when the file cannot be
 // opened for reading (nothing runs, no message), otherwise 0, also after a format error.
-// Waits sleep on the calling thread. When serialLock is given, each register and I2C write holds it
-// (the playback engine's workers use the board under the same lock; waits do not hold it).
+// Waits sleep on the calling thread. The board library serialises each write with any other thread's
+// board traffic, so a script may run while the playback engine's workers use the board.
 int32_t RunControlScript(CTQXControlMin& control, const std::filesystem::path& file,
-                         tqx::generator::MessageSink& sink, std::mutex* serialLock = nullptr);
+                         tqx::generator::MessageSink& sink);
 
 // The standard string-to-integer conversion of the scripts (strtoul semantics, 32-bit result):
 // base 2..36, or 0 for C prefixes; base 16 takes an optional 0x. Stops at the first non-digit; no digit

@@ -102,7 +102,7 @@ bool PlaybackEngine::infinity() const {
 int32_t PlaybackEngine::runScript(const char* name) {
     const std::filesystem::path path =
         setup_.scriptDirectory.empty() ? std::filesystem::path(name) : setup_.scriptDirectory / name;
-    return RunControlScript(*setup_.control, path, *setup_.sink, &boardIoMutex_);
+    return RunControlScript(*setup_.control, path, *setup_.sink);
 }
 
 void PlaybackEngine::showResult(uint32_t result) {
@@ -376,12 +376,7 @@ void PlaybackEngine::sendThread() {
             return;
         if (!signalled) {
             uint32_t status = 0;
-            bool read = false;
-            {
-                std::lock_guard io(boardIoMutex_);
-                read = readStatus(status);
-            }
-            if (read && (status & kStatusHalfRequest) != 0 && finished_.load() == 0) {
+            if (readStatus(status) && (status & kStatusHalfRequest) != 0 && finished_.load() == 0) {
                 int idle = 0;
                 sendCommand_.compare_exchange_strong(idle, kSendCommandHalf);
             }
@@ -411,7 +406,6 @@ void PlaybackEngine::initialTransfer() {
         sent = stagedPrime_;
         finished_ = 0;
         for (int attempt = 0; attempt < 7; ++attempt) {
-            std::unique_lock io(boardIoMutex_);
             const int32_t locked = control.IsClockLocked();
             sFrameRun run{region0_,
                           length0_,
@@ -466,7 +460,6 @@ void PlaybackEngine::halfTransfer() {
         sFrameRun run{
             region1_, length1_, count1_,    geometry_.halfBytes, geometry_.slotSize, geometry_.frameBytes,
             1,        {0, 0},   kHeaderArea};
-        std::lock_guard io(boardIoMutex_);
         control.SendFrames(&run);
         nextHalf_ = 0;
         filled_.fetch_and(~2u);
@@ -474,7 +467,6 @@ void PlaybackEngine::halfTransfer() {
         std::lock_guard lock(lock0_);
         sFrameRun run{region0_, length0_, count0_,    0, geometry_.slotSize, geometry_.frameBytes,
                       2,        {0, 0},   kHeaderArea};
-        std::lock_guard io(boardIoMutex_);
         control.SendFrames(&run);
         nextHalf_ = 1;
         filled_.fetch_and(~1u);

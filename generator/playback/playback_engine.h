@@ -197,9 +197,6 @@ private:
     std::atomic<uint32_t> lastStatus_{0};
     std::atomic<int64_t> startTimeMs_{0};
     std::mutex pllMutex_; // the settings helper's register block is shared by both callers
-    // The board library sends serial (I2C) commands without its I/O lock, over the same transport as the
-    // register channel; the scripts' writes and FrameSendThread's board calls take this lock.
-    std::mutex boardIoMutex_;
 
     std::thread fillWorker_;
     std::thread sendWorker_;
