@@ -234,10 +234,12 @@ struct SimulatedBoard::Impl {
         const uint32_t bytes = getU32(c + 4) & 0x0FFFFFFFu;
         const uint32_t address = getU32(c + 8);
         if (!wellFormedHeader(c)) {
+            trace.block('D', address, bytes);
             phase = RxPhase::kDiscard;
         } else if (kind == kReadRequest) {
             // Reads move whole 32-bit words; a read of any other count is no request the board knows.
             if (bytes == 0 || bytes % 4 != 0) {
+                trace.block('D', address, bytes);
                 phase = RxPhase::kDiscard;
             } else {
                 handleReadRequest(address, bytes);

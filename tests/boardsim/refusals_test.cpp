@@ -76,7 +76,10 @@ TEST(BoardsimRefusals, PacketsWithAnyWrongHeaderWordAreDropped) {
 }
 
 TEST(BoardsimRefusals, RegisterReadsMoveWholeWordsOnly) {
-    TestBoards boards({quickConfig()}, false);
+    TestBoards folder({}, false);
+    auto config = quickConfig();
+    config.tracePath = folder.tempFile("trace").string();
+    TestBoards boards({config}, false);
     ASSERT_TRUE(boards.ok());
     WireClient c(boards.socketPaths());
     for (uint32_t bytes : {0u, 1u, 2u, 6u, 1023u}) {
@@ -94,6 +97,12 @@ TEST(BoardsimRefusals, RegisterReadsMoveWholeWordsOnly) {
     const auto answer = c.read(1, 1024);
     ASSERT_EQ(answer.size(), 28u);
     EXPECT_EQ(get32(answer, 20), uint32_t{'O'});
+    // The trace shows each dropped request.
+    const auto trace = lines(config.tracePath);
+    ASSERT_EQ(trace.size(), 8u);
+    EXPECT_EQ(trace[0], "D 0x080000D0 0");
+    EXPECT_EQ(trace[5], "D 0x80000000 6");
+    EXPECT_EQ(trace[6], "R 0x080000D0 0x0000004F");
 }
 
 // Frame block of `size` bytes written to the bus address `target` whose information word names the
