@@ -276,6 +276,7 @@ void RegisterModel::startOutput() {
     }
     loop_ = stored(reg::kPlayMode) == kLoaderLoops;
     geometryNoted_.clear();
+    emptyNoted_.clear();
     active_ = true;
     ended_ = false;
     request_ = false;
@@ -382,6 +383,13 @@ bool RegisterModel::outputOneFrame() {
     const auto it = frames_.find(block);
     const uint32_t offset = it != frames_.end() ? it->second.offset : block << kBlockShift;
     const uint32_t bytes = it != frames_.end() ? it->second.bytes : lastWriteBytes_;
+    if (it == frames_.end() && outputLog_.isOpen() && emptyNoted_.insert(block).second) {
+        // A play-order entry for a block no frame information named: the board plays whatever the
+        // memory holds there, for the length of the last frame write.
+        char text[96];
+        std::snprintf(text, sizeof text, "block %" PRIu32 " (0x%08" PRIX32 ") holds no frame", block, offset);
+        outputLog_.note(text);
+    }
     noteGeometry(block, offset, bytes);
     ++outputFrames_;
     ++counter_;

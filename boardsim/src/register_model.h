@@ -136,6 +136,7 @@ private:
     std::vector<uint32_t> frameList_;  // blocks in the order first stored since the frame count was set
     std::set<uint32_t> pending_;       // blocks stored and not output since
     std::set<uint32_t> geometryNoted_; // blocks whose size disagreement the log has shown since the start
+    std::set<uint32_t> emptyNoted_;    // blocks played without a frame that the log has shown since the start
     uint32_t lastWriteOffset_ = 0;
     uint32_t lastWriteBytes_ = 0;
 

@@ -194,6 +194,21 @@ TEST_F(BoardsimFraming, UpperBlocksOfA256MiBBoardTakeTheirTopBitFromTheWrite) {
     EXPECT_TRUE(output('#').empty());
 }
 
+TEST_F(BoardsimFraming, PlayOrderEntryOfABlockWithoutAFrameIsNoted) {
+    auto config = quickConfig();
+    config.speed = 100.0;
+    start(config);
+    ASSERT_EQ(client_->write(0, frameBlock(0x98000000, 0, 4096, 0x66)), 0);
+    // Table mode 1 with two entries: block 0 and block 3, which no frame information named.
+    client_->writeRegister(0xA8000004, 1);
+    client_->writeRegister(0x70000208, 2 << 8);
+    client_->writeRegister(0x70000400, 0x80);
+    client_->writeRegister(0x70000404, 0x83);
+    play(9);
+    ASSERT_TRUE(waitForOutput(4));
+    EXPECT_EQ(output('#'), std::vector<std::string>{"# block 3 (0x00300000) holds no frame"});
+}
+
 TEST_F(BoardsimFraming, OnlyTheLoaderValuesOneAndNineStartOutput) {
     for (uint32_t value : {2u, 3u, 8u, 0x19u, 1u, 9u}) {
         SCOPED_TRACE(value);
