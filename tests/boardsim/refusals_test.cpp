@@ -2,7 +2,9 @@
 // packet headers, register reads of partial words, frames filed by their information word, play modes
 // the data loader does not know, a second client of a claimed board, frames of the wrong size.
 #include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
