@@ -110,6 +110,15 @@ TEST(ToolAgainstSimulator, BoardCommands) {
     const tqx::test::CommandRun none = runTool("", "board list");
     EXPECT_NE(none.exitCode, 0);
     EXPECT_NE(none.output.find("Connect No Device or Power Off"), std::string::npos) << none.output;
+
+    // TQX_LOG puts the simulator client's failure, with its context, on stderr beside the tool's message.
+    const tqx::test::CommandRun logged =
+        tqx::test::runCommand("TQX_LOG=transport:debug TQX_USB_IDS=ffff:fffe TQX_BOARD_SIM='" + socket +
+                              "' '" + TQX_TOOL_EXE + "' board read 0x080000D0 --device 0 2>&1");
+    EXPECT_NE(logged.exitCode, 0);
+    EXPECT_NE(logged.output.find("tqx transport error: open of member index 0: result 0xE0000002"),
+              std::string::npos)
+        << logged.output;
     std::filesystem::remove_all(folder);
 }
 
