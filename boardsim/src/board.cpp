@@ -22,6 +22,9 @@ using wire::putU32;
 
 constexpr uint32_t kReadRequest = 0x40000000;
 constexpr uint32_t kWriteRequest = 0x40010000;
+constexpr uint32_t kByteCountMarker = 0x10000000;
+constexpr uint32_t kReadTail = 0x20000100;
+constexpr uint32_t kWriteTail = 0x20000000;
 constexpr std::size_t kHeaderBytes = 20;
 constexpr std::size_t kBootCommandBytes = 8;
 constexpr uint8_t kBootWrite = 0x05;
@@ -158,7 +161,7 @@ struct SimulatedBoard::Impl {
         putU32(a.data() + 4, 0x10000000u + bytes);
         putU32(a.data() + 8, address);
         putU32(a.data() + 12, 0);
-        putU32(a.data() + 16, 0x20000100u);
+        putU32(a.data() + 16, kReadTail);
         return a;
     }
 
@@ -183,6 +186,18 @@ struct SimulatedBoard::Impl {
         }
         answerRegisterChannel(std::move(a), true);
         lastReadAddress = address;
+    }
+
+    // A register-channel header is five fixed words apart from the byte count and the address:
+    // word 1 carries 0x10000000 + bytes, word 3 is 0, word 4 is 0x20000100 for a read and 0x20000000
+    // for a write. The board takes nothing else for a packet.
+    static bool wellFormedHeader(const uint8_t* c) {
+        const uint32_t kind = getU32(c);
+        if (kind != kReadRequest && kind != kWriteRequest)
+            return false;
+        const uint32_t tail = kind == kReadRequest ? kReadTail : kWriteTail;
+        return (getU32(c + 4) & 0xF0000000u) == kByteCountMarker && getU32(c + 12) == 0 &&
+               getU32(c + 16) == tail;
     }
 
     void handleCommand() {
@@ -219,10 +234,19 @@ struct SimulatedBoard::Impl {
         const uint32_t kind = getU32(c);
         const uint32_t bytes = getU32(c + 4) & 0x0FFFFFFFu;
         const uint32_t address = getU32(c + 8);
-        if (kind == kReadRequest) {
-            handleReadRequest(address, bytes);
-            phase = RxPhase::kCommand;
-        } else if (kind == kWriteRequest) {
+        if (!wellFormedHeader(c)) {
+            trace.block('D', address, bytes);
+            phase = RxPhase::kDiscard;
+        } else if (kind == kReadRequest) {
+            // Reads move whole 32-bit words; a read of any other count is no request the board knows.
+            if (bytes == 0 || bytes % 4 != 0) {
+                trace.block('D', address, bytes);
+                phase = RxPhase::kDiscard;
+            } else {
+                handleReadRequest(address, bytes);
+                phase = RxPhase::kCommand;
+            }
+        } else {
             uint32_t offset = 0;
             dataRemaining = bytes;
             wordFill = 0;
@@ -237,8 +261,6 @@ struct SimulatedBoard::Impl {
             }
             if (bytes == 0)
                 phase = RxPhase::kCommand;
-        } else {
-            phase = RxPhase::kDiscard;
         }
     }
 

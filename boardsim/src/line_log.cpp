@@ -42,4 +42,11 @@ void LineLog::outputFrame(uint64_t counter, uint32_t address, uint32_t crc) {
     std::fflush(file_);
 }
 
+void LineLog::note(const std::string& text) {
+    if (!file_)
+        return;
+    std::fprintf(file_, "# %s\n", text.c_str());
+    std::fflush(file_);
+}
+
 } // namespace tqx::boardsim

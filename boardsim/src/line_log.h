@@ -26,6 +26,8 @@ public:
     void block(char kind, uint32_t address, uint64_t bytes);
     // "17 0x00300000 1A2B3C4D"
     void outputFrame(uint64_t counter, uint32_t address, uint32_t crc);
+    // "# text": a remark of the board between the output lines, which readers of those lines skip.
+    void note(const std::string& text);
 
 private:
     std::FILE* file_ = nullptr;

@@ -2,7 +2,9 @@
 #include "register_model.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 
 #include "frame_memory.h"
 #include "line_log.h"
@@ -201,7 +203,9 @@ void RegisterModel::write(uint32_t address, uint32_t value) {
     case reg::kOutputControl:
         values_[address] = value;
         if ((value & 0x100) != 0) {
-            if (stored(reg::kPlayMode) != 0)
+            // The data loader knows two play modes; with any other value it has nothing to play.
+            const uint32_t mode = stored(reg::kPlayMode);
+            if (mode == kLoaderPasses || mode == kLoaderLoops)
                 startOutput();
         } else {
             stopOutput();
@@ -218,14 +222,24 @@ void RegisterModel::frameWriteStarted(uint32_t offset, uint32_t bytes) {
 }
 
 void RegisterModel::recordFrame(uint32_t infoWord) {
-    // The information word follows the frame's data: its bits 8-31 give the length in words; the
-    // frame's place is that of the write just before it (the low bits repeat only part of it).
+    // The information word names the frame: bits 8-31 its length in 32-bit words, bits 0-6 its 1 MiB
+    // block (bit 7 is always set by the length's encoding). On a 256 MiB board the block's bit 7 has
+    // no place in the word; the board takes it from the frame-memory write just before.
+    const uint32_t blocks = memory_.sizeBytes() >> kBlockShift;
+    uint32_t block = infoWord & 0x7F;
+    if (blocks > 128)
+        block |= (lastWriteOffset_ >> kBlockShift) & 0x80;
     FrameRecord r;
-    r.offset = lastWriteOffset_;
+    r.offset = block << kBlockShift;
     r.bytes = (infoWord >> 8) * 4;
-    if (r.bytes == 0 || r.bytes > lastWriteBytes_)
-        r.bytes = lastWriteBytes_;
-    const uint32_t block = r.offset >> kBlockShift;
+    if (r.offset != lastWriteOffset_ && outputLog_.isOpen()) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "frame information names block %" PRIu32 " (0x%08" PRIX32
+                      "), the frame data went to 0x%08" PRIX32,
+                      block, r.offset, lastWriteOffset_);
+        outputLog_.note(text);
+    }
     frames_[block] = r;
     if (std::find(frameList_.begin(), frameList_.end(), block) == frameList_.end())
         frameList_.push_back(block);
@@ -260,7 +274,9 @@ void RegisterModel::startOutput() {
         if (halfCount_ >= sequence_.size())
             halfCount_ = 0;
     }
-    loop_ = (stored(reg::kPlayMode) & 8) != 0;
+    loop_ = stored(reg::kPlayMode) == kLoaderLoops;
+    geometryNoted_.clear();
+    emptyNoted_.clear();
     active_ = true;
     ended_ = false;
     request_ = false;
@@ -367,6 +383,14 @@ bool RegisterModel::outputOneFrame() {
     const auto it = frames_.find(block);
     const uint32_t offset = it != frames_.end() ? it->second.offset : block << kBlockShift;
     const uint32_t bytes = it != frames_.end() ? it->second.bytes : lastWriteBytes_;
+    if (it == frames_.end() && outputLog_.isOpen() && emptyNoted_.insert(block).second) {
+        // A play-order entry for a block no frame information named: the board plays whatever the
+        // memory holds there, for the length of the last frame write.
+        char text[96];
+        std::snprintf(text, sizeof text, "block %" PRIu32 " (0x%08" PRIX32 ") holds no frame", block, offset);
+        outputLog_.note(text);
+    }
+    noteGeometry(block, offset, bytes);
     ++outputFrames_;
     ++counter_;
     pending_.erase(block);
@@ -381,6 +405,69 @@ bool RegisterModel::outputOneFrame() {
         requestedHalf_ = position_ == 0 ? 1 : 0;
     }
     return true;
+}
+
+std::optional<uint32_t> RegisterModel::busBytesPerClock() const {
+    // Bus classes: 1 = 8, 2 = 16, 3 = 24 bits per clock. Class 0 is 32 bits only where the output
+    // interface says so; an 8-bit bus of raw type 5 (and a TQX-09 at 8 or 16 bits) shares the class.
+    uint32_t busClass = 0;
+    bool thirtyTwo = false;
+    if (values_.contains(reg::kBusWord)) {
+        busClass = stored(reg::kBusWord) & 3;
+        thirtyTwo = (stored(reg::kOutputInterface) & 1) != 0;
+    } else if (values_.contains(reg::kBusConstants)) {
+        // Boards of the later kinds get a constant-table entry instead of the bus word.
+        switch (stored(reg::kBusConstants) >> 12) {
+        case 0x3F:
+            busClass = 0;
+            break;
+        case 0x111:
+        case 0x112:
+            busClass = 1;
+            break;
+        case 0x113:
+            busClass = 2;
+            break;
+        case 0x137:
+            busClass = 3;
+            break;
+        default:
+            return std::nullopt;
+        }
+        thirtyTwo = stored(reg::kWidthConstants) == 0x3F21A;
+    } else {
+        return std::nullopt;
+    }
+    if (busClass != 0)
+        return busClass;
+    if (thirtyTwo)
+        return 4u;
+    return std::nullopt;
+}
+
+std::optional<uint64_t> RegisterModel::programmedFrameBytes() const {
+    if (group_ == ClockGroup::kMipi)
+        return std::nullopt; // the bytes per clock of a link follow its pixel format
+    const uint64_t clocks = uint64_t{stored(reg::kActiveLineClocks)} * stored(reg::kActiveLines);
+    const auto bytesPerClock = busBytesPerClock();
+    if (clocks == 0 || !bytesPerClock)
+        return std::nullopt;
+    return clocks * *bytesPerClock;
+}
+
+void RegisterModel::noteGeometry(uint32_t block, uint32_t offset, uint32_t bytes) {
+    if (!outputLog_.isOpen())
+        return;
+    const auto expected = programmedFrameBytes();
+    if (!expected || *expected == bytes || !geometryNoted_.insert(block).second)
+        return;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "frame at 0x%08" PRIX32 " holds %" PRIu32 " bytes, the programmed output takes %" PRIu64
+                  " (%" PRIu32 " x %" PRIu32 " clocks of %" PRIu32 " bits)",
+                  offset, bytes, *expected, stored(reg::kActiveLineClocks), stored(reg::kActiveLines),
+                  *busBytesPerClock() * 8);
+    outputLog_.note(text);
 }
 
 } // namespace tqx::boardsim

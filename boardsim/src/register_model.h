@@ -36,17 +36,27 @@ inline constexpr uint32_t kFrameCount = 0x70000204;
 inline constexpr uint32_t kPlayControl = 0x70000208;
 inline constexpr uint32_t kHalfControl = 0x70000214;
 inline constexpr uint32_t kPlayOrderTable = 0x70000400;
-inline constexpr uint32_t kPlayMode = 0xA8000000; // 0 stopped; bit 3 loops; other values: passes
+inline constexpr uint32_t kPlayMode = 0xA8000000; // 0 stopped; 9 loops; 1 plays passes
 inline constexpr uint32_t kTableMode = 0xA8000004;
 inline constexpr uint32_t kOutputControl = 0xB8000000;
 inline constexpr uint32_t kVerticalStart = 0xB8000010;
 inline constexpr uint32_t kVerticalPulse = 0xB8000018;
+inline constexpr uint32_t kActiveLineClocks = 0xB8000048; // DE pulse part
+inline constexpr uint32_t kActiveLines = 0xB800004C;      // DE repeat count
+inline constexpr uint32_t kWidthConstants = 0xB8000080;
+inline constexpr uint32_t kBusWord = 0xB800006C;
+inline constexpr uint32_t kBusConstants = 0xB80000C0;
+inline constexpr uint32_t kOutputInterface = 0x10000008;
 } // namespace reg
 
 // Values of the read-only system registers.
 inline constexpr uint32_t kVersionWordValue = 0x00000103;
 inline constexpr uint32_t kRevisionWordValue = 0x00000002;
 inline constexpr uint32_t kUsbStatusValue = 0x00001000; // bit 12: SuperSpeed connection
+
+// Data loader values that start output (0xA8000000).
+inline constexpr uint32_t kLoaderPasses = 1;
+inline constexpr uint32_t kLoaderLoops = 9;
 
 // Output status bits (0x70000200).
 inline constexpr uint32_t kStatusActive = 0x100;
@@ -77,6 +87,9 @@ public:
     std::chrono::nanoseconds framePeriod() const;
     // Board time since which the output clock runs; empty while it does not.
     std::optional<std::chrono::nanoseconds> clockRunningSince() const;
+    // Bytes one output frame takes by the programmed active area and bus width; empty where the
+    // registers do not tell (no active area, a MIPI link, a bus word that leaves the width open).
+    std::optional<uint64_t> programmedFrameBytes() const;
 
 private:
     struct Synthesiser {
@@ -100,6 +113,8 @@ private:
     void startSynthesiser(Synthesiser& s, double megahertz);
     void writeClockRegister(uint32_t address, uint32_t value);
     void recordFrame(uint32_t infoWord);
+    std::optional<uint32_t> busBytesPerClock() const;
+    void noteGeometry(uint32_t block, uint32_t offset, uint32_t bytes);
     void startOutput();
     void stopOutput();
     void outputDueFrames();
@@ -118,8 +133,10 @@ private:
 
     // Frames in memory, by 1 MiB block.
     std::map<uint32_t, FrameRecord> frames_;
-    std::vector<uint32_t> frameList_; // blocks in the order first stored since the frame count was set
-    std::set<uint32_t> pending_;      // blocks stored and not output since
+    std::vector<uint32_t> frameList_;  // blocks in the order first stored since the frame count was set
+    std::set<uint32_t> pending_;       // blocks stored and not output since
+    std::set<uint32_t> geometryNoted_; // blocks whose size disagreement the log has shown since the start
+    std::set<uint32_t> emptyNoted_;    // blocks played without a frame that the log has shown since the start
     uint32_t lastWriteOffset_ = 0;
     uint32_t lastWriteBytes_ = 0;
 

@@ -198,8 +198,10 @@ void SimulatorServer::acceptLoop() {
         }
         connections_.push_back({fd, {}});
         Connection& conn = connections_.back();
-        conn.thread = std::thread([this, &conn] {
-            serve(conn.fd);
+        const uint64_t id = nextConnectionId_++;
+        conn.thread = std::thread([this, &conn, id] {
+            serve(conn.fd, id);
+            release(id);
             std::lock_guard l(connectionsMutex_);
             ::close(conn.fd);
             conn.fd = -1;
@@ -207,7 +209,31 @@ void SimulatorServer::acceptLoop() {
     }
 }
 
-void SimulatorServer::serve(int fd) {
+bool SimulatorServer::claim(int fd, uint64_t id) {
+    std::lock_guard lock(claimMutex_);
+    if (claimOwner_ == id)
+        return true;
+    if (claimOwner_ != 0) {
+        // An owner whose peer has closed is gone even if its thread has not noticed yet (it may be
+        // waiting for board data): a client that reconnects must not find its own old claim.
+        pollfd p{claimOwnerFd_, POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) <= 0 || (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) == 0)
+            return false;
+    }
+    claimOwner_ = id;
+    claimOwnerFd_ = fd;
+    return true;
+}
+
+void SimulatorServer::release(uint64_t id) {
+    std::lock_guard lock(claimMutex_);
+    if (claimOwner_ == id) {
+        claimOwner_ = 0;
+        claimOwnerFd_ = -1;
+    }
+}
+
+void SimulatorServer::serve(int fd, uint64_t id) {
     std::vector<uint8_t> payload;
     for (;;) {
         wire::HeaderBytes hb;
@@ -216,6 +242,18 @@ void SimulatorServer::serve(int fd) {
         const auto h = wire::decodeHeader(hb);
         if (!h)
             return;
+        if (!claim(fd, id)) {
+            // Another connection owns the board: the request is refused whole, its payload read
+            // so that the stream stays in step.
+            if (h->op == wire::Op::kBulkWrite) {
+                payload.resize(h->length);
+                if (!readAll(fd, wakeFds_[0], payload.data(), payload.size()))
+                    return;
+            }
+            if (!respond(fd, h->op, EBUSY, {}, 0))
+                return;
+            continue;
+        }
         SimulatedBoard& board = *board_;
         bool ok = false;
         switch (h->op) {

@@ -174,7 +174,7 @@ void ScriptedDriver::boardTakes(uint32_t pipe, std::span<const uint8_t> bytes) {
                 continue;
             }
             offset += wire::kHeaderSize;
-            if ((address & 0xF8000000) == 0x98000000) {
+            if (address >= 0x98000000 && address < 0xA8000000) {
                 char line[48];
                 std::snprintf(line, sizeof line, "F 0x%08X %u", address, length);
                 board.trace.push_back(line);

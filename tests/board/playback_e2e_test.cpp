@@ -89,6 +89,106 @@ TEST(Playback, SinglePassFromMemoryOutputsEveryFrameOnce) {
     EXPECT_EQ(fileLines(log), expected);
 }
 
+// Frames in the upper half of a 256 MiB memory are frames of their own, not copies over the lower half.
+TEST(Playback, UpperHalfOfA256MiBMemoryHoldsItsOwnFrames) {
+    setBoardWaitScale(0.01);
+    TestBoards boards({kindConfig("TQX-09")});
+    ASSERT_TRUE(boards.ok());
+    const std::string log = boards.tempFile("output.log").string();
+    boards.server(0).stop();
+    auto config = kindConfig("TQX-09");
+    config.outputLogPath = log;
+    config.speed = 100.0;
+    ASSERT_FALSE(boards.server(0).start(boards.socketPath(0), config));
+
+    ControlObject control(CreateTQXControlMin());
+    ASSERT_EQ(control->Open(0), kTQXSuccess);
+    uint32_t memory = 0;
+    ASSERT_EQ(control->GetMemorySize(&memory), kTQXSuccess);
+    ASSERT_EQ(memory, 256u);
+    sTQXSettingInfo2 info = smallTiming();
+    const int32_t format[2] = {12, 0};
+    ASSERT_EQ(control->SetOutputParam(&info, format, 0), kTQXSuccess);
+    const int32_t clock[16] = {10, 1, 1, 1, 2}; // 100 MHz
+    ASSERT_EQ(control->ConfigurePll(clock), kTQXSuccess);
+
+    // Five frames in the slots from 126 MiB: the last three lie above 128 MiB.
+    constexpr uint32_t kFrames = 5;
+    constexpr uint32_t kFrameBytes = 64 * 64 * 3;
+    constexpr uint32_t kStride = 1u << 20;
+    std::vector<uint8_t> slots(std::size_t{kFrames} * kStride);
+    std::vector<uint32_t> crcs;
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        uint8_t* data = slots.data() + std::size_t{i} * kStride + 20;
+        for (uint32_t j = 0; j < kFrameBytes; ++j)
+            data[j] = static_cast<uint8_t>(j * (i + 5) + 3 * i);
+        crcs.push_back(static_cast<uint32_t>(crc32(0L, data, kFrameBytes)));
+    }
+    const sFrameRun run{
+        slots.data(), kFrames * kStride, kFrames, 126 * kStride, kStride, kFrameBytes, 0, {0, 0}, 20};
+    ASSERT_EQ(control->SendFrames(&run), kTQXSuccess);
+    ASSERT_EQ(control->SetPlayRange(126, 126 + kFrames), kTQXSuccess);
+    ASSERT_EQ(control->StartOutput(3), kTQXSuccess);
+    uint32_t status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((status & 0x11100) != 0x11100 && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_EQ(control->GetOutputStatus(&status, nullptr, nullptr), kTQXSuccess);
+        std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    }
+    EXPECT_EQ(control->StopOutput(), kTQXSuccess);
+    setBoardWaitScale(1.0);
+
+    std::vector<std::string> expected;
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%u 0x%08X %08X", i + 1, (126 + i) * kStride, crcs[i]);
+        expected.push_back(line);
+    }
+    EXPECT_EQ(fileLines(log), expected);
+}
+
+// A frame whose size is not a multiple of 4 is filed and played at its own block, as a whole number of
+// words (the last word filled from the slot).
+TEST(Playback, FramesOfAnySizePlayFromTheirOwnBlock) {
+    setBoardWaitScale(0.01);
+    for (uint32_t frameBytes : {4096u, 4095u, 4094u, 4093u}) {
+        SCOPED_TRACE(frameBytes);
+        TestBoards boards({kindConfig("TQX-03")});
+        ASSERT_TRUE(boards.ok());
+        const std::string log = boards.tempFile("output.log").string();
+        boards.server(0).stop();
+        auto config = kindConfig("TQX-03");
+        config.outputLogPath = log;
+        ASSERT_FALSE(boards.server(0).start(boards.socketPath(0), config));
+        ControlObject control(CreateTQXControlMin());
+        ASSERT_EQ(control->Open(0), kTQXSuccess);
+        const int32_t clock[16] = {10, 1, 1, 1, 2}; // 100 MHz
+        ASSERT_EQ(control->ConfigurePll(clock), kTQXSuccess);
+        ASSERT_EQ(control->WriteReg(0xB8000010, 1000), kTQXSuccess);
+        ASSERT_EQ(control->WriteReg(0xB8000018, 1000), kTQXSuccess);
+
+        constexpr uint32_t kStride = 1u << 20;
+        std::vector<uint8_t> slots(2 * kStride, 0x77);
+        const uint32_t words = (frameBytes + 3) / 4;
+        const uint32_t crc = static_cast<uint32_t>(crc32(0L, slots.data() + kStride + 20, 4 * words));
+        // One frame in the second slot.
+        const sFrameRun run{slots.data() + kStride, kStride, 1, kStride, kStride, frameBytes, 0, {0, 0}, 20};
+        ASSERT_EQ(control->SendFrames(&run), kTQXSuccess);
+        ASSERT_EQ(control->StartOutput(3), kTQXSuccess);
+        uint32_t status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((status & 0x11100) != 0x11100 && std::chrono::steady_clock::now() < deadline) {
+            ASSERT_EQ(control->GetOutputStatus(&status, nullptr, nullptr), kTQXSuccess);
+            std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        }
+        EXPECT_EQ(control->StopOutput(), kTQXSuccess);
+        char line[64];
+        std::snprintf(line, sizeof line, "1 0x00100000 %08X", crc);
+        EXPECT_EQ(fileLines(log), std::vector<std::string>{line});
+    }
+    setBoardWaitScale(1.0);
+}
+
 TEST(Playback, SetOutputParamOnAKind3BoardAsTraced) {
     TestBoards boards({kindConfig("TQX-03")});
     ASSERT_TRUE(boards.ok());

@@ -1,5 +1,6 @@
 // The library against in-process simulated boards: enumeration, wire traffic as the board traces it,
 // faults, open bookkeeping across processes.
+#include "../support/command_run.h"
 #include "board/library/board_wait.h"
 #include "sim_support.h"
 
@@ -303,6 +304,28 @@ TEST(SimulatedBoards, ProcessesOpenTheirBoardsAtTheSameTime) {
         runs[j].join();
     for (int code : exits)
         EXPECT_EQ(code, 0);
+}
+
+// A board open in one process is claimed, as a USB interface is: another process can neither open it
+// nor list it, until the first closes it.
+TEST(SimulatedBoards, BoardOpenInAnotherProcessCannotBeOpenedOrListed) {
+    TestBoards boards({kindConfig("TQX-03")});
+    ASSERT_TRUE(boards.ok());
+    Session session;
+    ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
+    const tqx::test::CommandRun status =
+        tqx::test::runCommand(std::string("'") + TQX_TOOL_EXE + "' board status --device 0 2>&1");
+    EXPECT_NE(status.exitCode, 0);
+    EXPECT_NE(status.output.find("Connect No Device or Power Off"), std::string::npos) << status.output;
+    const tqx::test::CommandRun list =
+        tqx::test::runCommand(std::string("'") + TQX_TOOL_EXE + "' board list 2>&1");
+    EXPECT_EQ(list.output.find("TQX-03"), std::string::npos) << list.output;
+    uint32_t value = 0;
+    EXPECT_EQ(TQXUSB30_ReadReg(0, 0x080000D0, 4, &value), kTQXSuccess) << "the owner keeps its board";
+
+    ASSERT_EQ(TQXUSB30_Close(0), kTQXSuccess); // closing lets go of the board
+    std::error_code ec;
+    EXPECT_EQ(tqx::platform::runAndWait(TQX_TOOL_EXE, {"board", "status", "--device", "0"}, ec), 0);
 }
 
 TEST(SimulatedBoards, ClockThatNeverLocksAndOneThatLocksOnTheThirdAttempt) {

@@ -141,8 +141,9 @@ TEST(ToolAgainstSimulator, ProgramWritesTheOutputAndClockRegisters) {
     {
         std::FILE* file = std::fopen(timing.c_str(), "w");
         ASSERT_NE(file, nullptr);
+        // The TQX-03 reads the "VCLK" table; values other than the default ones show the lookup.
         std::fputs("[TQXGenerator]\nClockSize=24\nVSSP=10\nVSPP=20\nDEPP=640\nDEPR=480\nSysClock=25\n"
-                   "[VCLK]\n25=53,24,1,0,8\n",
+                   "VCLK0=27\nVCLK0_VAL=9,9,9,9,9\nVCLK1=25\nVCLK1_VAL=3,10,1,1,2\n",
                    file);
         std::fclose(file);
     }
@@ -153,9 +154,14 @@ TEST(ToolAgainstSimulator, ProgramWritesTheOutputAndClockRegisters) {
     EXPECT_EQ(out.exitCode, 0) << out.output;
     EXPECT_NE(out.output.find("SetOutputParam: No Error"), std::string::npos) << out.output;
     EXPECT_NE(out.output.find("ConfigurePll: No Error"), std::string::npos) << out.output;
+    EXPECT_NE(out.output.find("pixel clock 3 10 1 1 2"), std::string::npos) << out.output;
     const auto writes = writeLines(trace);
     EXPECT_NE(std::find(writes.begin(), writes.end(), "W 0xB8000048 0x00000280"), writes.end());
-    EXPECT_EQ(writes.back().substr(0, 13), "W 0x1000001C ");
+    // The looked-up values in the synthesiser's fields: (P0 << 8) | P1, (P2 << 8) | P3, (P4 | 0x100) << 8.
+    ASSERT_GE(writes.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(writes.end() - 3, writes.end()),
+              (std::vector<std::string>{"W 0x10000014 0x0000030A", "W 0x10000018 0x00000101",
+                                        "W 0x1000001C 0x00010200"}));
     simulator.stop();
     std::filesystem::remove_all(folder);
 }

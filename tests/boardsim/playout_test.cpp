@@ -71,9 +71,9 @@ public:
     void tableEntry(uint32_t j, uint32_t address) {
         c_.writeRegister(0x70000400 + 4 * j, ((address - 0x08000000u) >> 20) & 0xFF);
     }
-    // The data loader value 1 serves modes 1-3; some hosts write the mode number itself.
-    void start(uint32_t mode, bool modeNumberInLoader = false) {
-        c_.writeRegister(0xA8000000, (mode & 0xF) == 0 ? 9 : (modeNumberInLoader ? mode : 1));
+    // The data loader value 1 serves modes 1-3, 9 the endless memory mode.
+    void start(uint32_t mode) {
+        c_.writeRegister(0xA8000000, (mode & 0xF) == 0 ? 9 : 1);
         c_.writeRegister(0xB8000000, 1);
         c_.writeRegister(0xB8000000, 0x10100);
     }
@@ -143,29 +143,26 @@ protected:
 };
 
 TEST_F(BoardsimPlayout, SinglePassInMemoryModeOutputsEachFrameOnceAndEnds) {
-    for (bool modeNumber : {false, true}) {
-        SCOPED_TRACE(modeNumber);
-        startBoard();
-        const auto frames = load(5, 6000);
-        host_->start(3, modeNumber);
-        EXPECT_EQ(host_->status(), 0x100u);
-        runFrames(5);
-        EXPECT_EQ(host_->counter(), 5u);
-        clock_.advance(300ms); // past the wait for more data
-        runFrames(1);
-        EXPECT_EQ(host_->status(), 0x11100u);
-        EXPECT_EQ(host_->counter(), 5u);
+    startBoard();
+    const auto frames = load(5, 6000);
+    host_->start(3);
+    EXPECT_EQ(host_->status(), 0x100u);
+    runFrames(5);
+    EXPECT_EQ(host_->counter(), 5u);
+    clock_.advance(300ms); // past the wait for more data
+    runFrames(1);
+    EXPECT_EQ(host_->status(), 0x11100u);
+    EXPECT_EQ(host_->counter(), 5u);
 
-        const auto log = lines(logPath());
-        ASSERT_EQ(log.size(), 5u);
-        for (std::size_t i = 0; i < 5; ++i) {
-            char address[16];
-            std::snprintf(address, sizeof address, "0x%08X", static_cast<unsigned>(i * kMiB));
-            EXPECT_EQ(log[i], std::to_string(i + 1) + " " + address + " " + crcText(frames[i]));
-        }
-        host_->stop();
-        EXPECT_EQ(host_->status(), 0u);
+    const auto log = lines(logPath());
+    ASSERT_EQ(log.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        char address[16];
+        std::snprintf(address, sizeof address, "0x%08X", static_cast<unsigned>(i * kMiB));
+        EXPECT_EQ(log[i], std::to_string(i + 1) + " " + address + " " + crcText(frames[i]));
     }
+    host_->stop();
+    EXPECT_EQ(host_->status(), 0u);
 }
 
 TEST_F(BoardsimPlayout, EndlessMemoryModeLoopsWithoutRequestsAndTheCounterWraps) {

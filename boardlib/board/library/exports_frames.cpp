@@ -72,7 +72,7 @@ uint32_t TQXUSB30_OfflinePictureSendEx(uint32_t, uint8_t* buffer, uint32_t lengt
         if (buffer == nullptr || length < wire::kHeaderSize || flag1 == 0 || flag2 == 0)
             return kTQXParameterIncorrect;
         return LibraryState::instance().registerIo([&](CUsbBulkDevice& device, const sChannel& channel) {
-            wire::putWriteHeader({buffer, wire::kHeaderSize}, reg::kFrameMemoryWindow | address,
+            wire::putWriteHeader({buffer, wire::kHeaderSize}, reg::frameWindowAddress(address),
                                  length - static_cast<uint32_t>(wire::kHeaderSize));
             const uint32_t result = device.send(channel, std::span<const uint8_t>(buffer, length));
             if (result != kTQXSuccess)

@@ -8,7 +8,7 @@
 namespace tqx::board::wire {
 
 void putFrameHeader(std::span<uint8_t> block, uint32_t frameBytes, uint32_t address) {
-    putWriteHeader(block, reg::kFrameMemoryWindow | address,
+    putWriteHeader(block, reg::frameWindowAddress(address),
                    static_cast<uint32_t>(roundedFrameBytes(frameBytes)));
 }
 

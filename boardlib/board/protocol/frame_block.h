@@ -22,9 +22,11 @@ inline constexpr uint32_t roundUpToMiB(uint32_t bytes) {
     return (bytes + 0xFFFFFu) & 0xFFF00000u;
 }
 
-// The frame information word: frame length and 1 MiB block number of the board address.
+// The frame information word: frame length in words (bits 8-31, bit 7 set) and the 1 MiB block number
+// of the board address. The length is that of the rounded frame, which is what the block carries: the
+// low two bits of an unrounded size would land in bits 6-7 and move the frame to another block.
 inline constexpr uint32_t frameInfoWord(uint32_t frameBytes, uint32_t address) {
-    return static_cast<uint32_t>(((uint64_t{frameBytes} | 2u) << 6) | (address >> 20));
+    return static_cast<uint32_t>(((roundedFrameBytes(frameBytes) | 2u) << 6) | (address >> 20));
 }
 
 // Writes the 20-byte header in front of the frame data: block[0..20).

@@ -54,6 +54,12 @@ inline constexpr uint32_t kFrameMemRead0Block = 0x80000000;
 inline constexpr uint32_t kFrameMemRead1Block = 0x88000000;
 inline constexpr uint32_t kFrameMemoryWindow = 0x98000000; // + board memory address
 
+// Bus address of a board memory address in the write window, which spans 256 MiB. The window base has
+// bit 27 set, so an OR with the address would fold the upper half of a 256 MiB memory onto the lower.
+inline constexpr uint32_t frameWindowAddress(uint32_t boardAddress) {
+    return kFrameMemoryWindow + (boardAddress & 0x0FFFFFFFu);
+}
+
 // Data Loader block.
 inline constexpr uint32_t kDataLoaderBlock = 0xA8000000;
 inline constexpr uint32_t kPlayMode = 0xA8000000;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -17,6 +18,11 @@ namespace tqx::boardsim {
 // Thread contract: start() and stop() from one controlling thread; board() and isUnplugged() from
 // any thread while started. stop() is synchronous, harmless when already stopped, and removes the
 // socket file. Several servers (boards) may run in one process.
+//
+// Like a USB interface that one host process has claimed, the board serves one client connection at
+// a time: the first connection that sends a request owns it until it closes, and every request of
+// another connection meanwhile is answered with EBUSY (a connection that only connects and closes,
+// as the presence check does, claims nothing).
 class SimulatorServer {
 public:
     SimulatorServer() = default;
@@ -38,8 +44,11 @@ public:
 
 private:
     void acceptLoop();
-    void serve(int fd);
+    void serve(int fd, uint64_t id);
     void unplug();
+    // Whether connection `id` may use the board; claims it when free or when its owner has hung up.
+    bool claim(int fd, uint64_t id);
+    void release(uint64_t id);
 
     std::unique_ptr<SimulatedBoard> board_;
     std::filesystem::path path_;
@@ -55,6 +64,10 @@ private:
         std::thread thread;
     };
     std::list<Connection> connections_;
+    uint64_t nextConnectionId_ = 1; // guarded by connectionsMutex_
+    std::mutex claimMutex_;         // guards the two fields below
+    uint64_t claimOwner_ = 0;       // 0: no connection owns the board
+    int claimOwnerFd_ = -1;
 };
 
 } // namespace tqx::boardsim
