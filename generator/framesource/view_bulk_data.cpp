@@ -8,6 +8,7 @@
 #include "bulk_data.h"
 #include "color.h"
 #include "gen_option.h"
+#include "system_strings.h"
 
 #include <algorithm>
 #include <array>
@@ -381,7 +382,7 @@ int CTQXGeneratorViewBulkData::Build(const sFrameHeader& h, const unsigned char*
     if (bufferBytes <= 0 || !data || static_cast<uint64_t>(dataSize) > size)
         return 0;
     if (bufferBytes > std::numeric_limits<int>::max()) {
-        showError(sink_, 15023, "File format or frame format is not supported", "");
+        tqx::generator::showStringError(sink_, tqx::generator::kStrFormatNotSupported, "");
         return 0;
     }
 
@@ -392,7 +393,7 @@ int CTQXGeneratorViewBulkData::Build(const sFrameHeader& h, const unsigned char*
         // Cleared once at allocation, so pixels a conversion leaves alone are black, not stale memory.
         buffer_.reset(new (std::nothrow) uint32_t[static_cast<std::size_t>(bufferBytes / 4)]());
         if (!buffer_) {
-            showError(sink_, 15023, "File format or frame format is not supported", "");
+            tqx::generator::showStringError(sink_, tqx::generator::kStrFormatNotSupported, "");
             return 0;
         }
         bufferSize_ = static_cast<int>(bufferBytes);

@@ -8,6 +8,7 @@
 #include "TQX09USB30/TQXSettingHelper.h"
 #include "bulk_data_list.h"
 #include "gen_option.h"
+#include "system_strings.h"
 #include "view_bulk_data.h"
 
 #include <algorithm>
@@ -128,7 +129,7 @@ bool PlaybackEngine::start(uint32_t deviceId) {
     busy_ = 2;
     CTQXControlMin& control = *setup_.control;
     if (deviceId == 0xFFFFFFFFu) {
-        tqx::generator::showError(*setup_.sink, 15019, "Not Selected Device", {});
+        tqx::generator::showStringError(*setup_.sink, tqx::generator::kStrNotSelectedDevice, {});
         return false;
     }
     if (control.IsOpen() == 0) {
@@ -206,8 +207,8 @@ void PlaybackEngine::fillThread() {
     const std::size_t bytes = (std::size_t{geometry_.totalBytes} + 40 + page - 1) / page * page;
     staging_.reset(static_cast<uint8_t*>(std::aligned_alloc(page, bytes)));
     if (staging_ == nullptr)
-        tqx::generator::showErrorText(*setup_.sink, "No memory for the staging buffer of " + std::to_string(bytes) +
-                                                        " bytes; no frames are sent");
+        tqx::generator::showErrorText(*setup_.sink, "No memory for the staging buffer of " +
+                                                        std::to_string(bytes) + " bytes; no frames are sent");
     for (;;) {
         fillEvent_.wait();
         if (quit_.load())
@@ -465,7 +466,7 @@ bool PlaybackEngine::configurePll() {
 int PlaybackEngine::playDevice() {
     CTQXControlMin& control = *setup_.control;
     if (!boardOpen_) {
-        tqx::generator::showError(*setup_.sink, 15002, "Device UnOpened", {});
+        tqx::generator::showStringError(*setup_.sink, 15002, {});
         return 0;
     }
     runScript(kControlPlayScript);
@@ -512,7 +513,7 @@ int PlaybackEngine::playDevice() {
         notify(PlaybackEvent::OutputStarted);
         return 1;
     }
-    tqx::generator::showError(*setup_.sink, 15021, "Play Failure", GetResultCodeText(r));
+    tqx::generator::showStringError(*setup_.sink, tqx::generator::kStrPlayFailure, GetResultCodeText(r));
     return 0;
 }
 
@@ -569,7 +570,7 @@ bool PlaybackEngine::stop() {
     for (int i = 0; i < 99 && sendCommand_.load() == kSendCommandHalf; ++i)
         std::this_thread::sleep_for(10ms);
     if (sendCommand_.load() == kSendCommandHalf) {
-        tqx::generator::showError(*setup_.sink, 15028, "Picture data sending...", {});
+        tqx::generator::showStringError(*setup_.sink, tqx::generator::kStrPictureDataSending, {});
         return false;
     }
     setState(PlaybackState::Stopping);

@@ -88,7 +88,8 @@ TEST_F(ToolTest, RenderWritesTheDisplayBuffer) {
     const Bytes pngBytes = readBytes(dir.file("f.png"));
     ASSERT_GT(pngBytes.size(), 8u);
     EXPECT_EQ(Bytes(pngBytes.begin() + 1, pngBytes.begin() + 4), (Bytes{'P', 'N', 'G'}));
-    EXPECT_NE(png.output.find("\"width\": 4, \"height\": 2, \"bufferSize\": 32"), std::string::npos) << png.output;
+    EXPECT_NE(png.output.find("\"width\": 4, \"height\": 2, \"bufferSize\": 32"), std::string::npos)
+        << png.output;
 }
 
 TEST_F(ToolTest, OverridesAndFailures) {
@@ -102,6 +103,8 @@ TEST_F(ToolTest, OverridesAndFailures) {
     EXPECT_EQ(
         tqx::platform::getProfileInt(dir.path() / "TQXGenerator.ini", "TQXGenerator", "PictureType", -1), 0);
 
+    writeFile(dir.file("clip.mp4"), Bytes{1, 2, 3});
+    writeFile(dir.file("empty.dat"), Bytes{});
     struct Case {
         std::string arguments;
         std::string message;
@@ -109,9 +112,11 @@ TEST_F(ToolTest, OverridesAndFailures) {
     const Case cases[] = {
         {"render " + dir.file("clip.avi") + " --frame 3 --bgra x " + options,
          "frame 3 is out of range (0..2)"},
-        {"info " + dir.file("missing.avi") + " " + options, "cannot analyse"},
+        {"info " + dir.file("missing.avi") + " " + options, "missing.avi does not exist"},
         {"info " + dir.file("clip.mp4") + " " + options, "unsupported file type"},
-        {"info " + dir.file("missing.dat") + " " + options, "cannot analyse"},
+        {"info " + dir.file("missing.dat") + " " + options, "missing.dat does not exist"},
+        // A ".dat" file is read as raw: an empty one cannot be analysed, as in tqx play.
+        {"info " + dir.file("empty.dat") + " " + options, "cannot analyse"},
         {"info " + dir.file("clip.avi") + " --raw 1,2,3 " + options, "--raw wants"},
         {"info " + dir.file("clip.avi") + " --options " + dir.file("none.ini"), "options file not found"},
         {"render " + dir.file("clip.avi") + " " + options, "give exactly one of"},
@@ -155,14 +160,10 @@ TEST_F(ToolTest, DamagedFilesGiveMessagesAndFail) {
         std::string message;
     };
     const Case cases[] = {
-        {"truncated.avi", "the file has no frames"},
-        {"notriff.avi", "Read File Header Error"},
-        {"mjpg.avi", "format [MJPG] is not supported!"},
-        {"size-missing.avi", "Error: File pointer (-9)"},
-        {"zero.frm", "The frame data size is 0"},
-        {"negative.frm", "The frame data size is -8"},
-        {"too-big.frm", "does not fit the file"},
-        {"short.frm", "Read File Header Error"},
+        {"truncated.avi", "the file has no frames"},     {"notriff.avi", "Read File Header Error"},
+        {"mjpg.avi", "format [MJPG] is not supported!"}, {"size-missing.avi", "Error: File pointer (-9)"},
+        {"zero.frm", "The frame data size is 0"},        {"negative.frm", "The frame data size is -8"},
+        {"too-big.frm", "does not fit the file"},        {"short.frm", "Read File Header Error"},
         {"blank.frmt", "The frame index names no file"},
     };
     for (const Case& c : cases) {
