@@ -9,7 +9,9 @@
 #include <tqx/platform/profile.h>
 
 #include <QAction>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 
@@ -201,6 +203,34 @@ TEST(MainWindow, ScrollBarsReachTheBottomOfATallPicture) {
     EXPECT_EQ(bar.maximum() + bar.pageStep(), 4 * kLines);
     bar.setValue(bar.maximum());
     EXPECT_EQ(bar.value(), 4 * kLines - view.viewport()->height());
+}
+
+TEST(MainWindow, MouseOverThePictureReachesTheColorBarWhileItShows) {
+    WindowFixture w;
+    ASSERT_EQ(w.doc->OpenFile(w.file("clip.frm")), 0);
+    ASSERT_TRUE(w.doc->SetZoom(4)); // 16 x 8 on the screen, centred in the view
+    CTQXGeneratorView& view = *w.frame->view();
+    view.resize(200, 100);
+    QWidget colorBar;
+    view.setColorBarWindow(&colorBar);
+    QSignalSpy spy(&view, &CTQXGeneratorView::pictureMouseMoved);
+    const QPoint origin((view.viewport()->width() - 16) / 2, (view.viewport()->height() - 8) / 2);
+    const auto moveTo = [&](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, view.viewport()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(view.viewport(), &move);
+    };
+
+    moveTo(origin + QPoint(9, 5));
+    EXPECT_EQ(spy.count(), 0) << "the Color Bar is hidden";
+    colorBar.show();
+    moveTo(origin + QPoint(9, 5));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toPoint(), QPoint(2, 1));
+    EXPECT_EQ(spy.at(0).at(1).toSize(), QSize(4, 2));
+    for (QPoint outside : {origin + QPoint(16, 0), origin + QPoint(0, 8), origin - QPoint(1, 0)})
+        moveTo(outside);
+    EXPECT_EQ(spy.count(), 1) << "points outside the picture are not handed on";
 }
 
 TEST(StartUpWindow, QuietHidesTheWindowOnlyAsTheFirstArgument) {

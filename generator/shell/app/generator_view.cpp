@@ -51,6 +51,15 @@ QPoint CTQXGeneratorView::scrollPosition() const {
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
+QPoint CTQXGeneratorView::pictureOrigin() const {
+    // A picture smaller than the window is centred in it; a larger one starts at its scrolled corner.
+    const QSize picture = destinationSize();
+    const QSize area = viewport()->size();
+    const QPoint centring(std::max(0, (area.width() - picture.width()) / 2),
+                          std::max(0, (area.height() - picture.height()) / 2));
+    return centring - scrollPosition();
+}
+
 void CTQXGeneratorView::updateScrollRanges() {
     // Own ranges on 32-bit scroll bars rather than a widget of the picture's size: a widget is limited
     // to 16777215 pixels a side, and a picture of 40000 lines at zoom 4 already needs 160000.
@@ -83,7 +92,7 @@ void CTQXGeneratorView::paintEvent(QPaintEvent* event) {
         return;
 
     const double zoom = doc_.GetZoom();
-    const QPoint scroll = scrollPosition();
+    const QPoint origin = pictureOrigin();
     bool failed = false;
     // Drawn under the picture's lock: the playback engine may rebuild it from its fill thread.
     picture->WithPicture([&](const sBitmapInfoHeader& header, const unsigned char* buffer, int bufferSize) {
@@ -97,7 +106,7 @@ void CTQXGeneratorView::paintEvent(QPaintEvent* event) {
         }
         // The display buffer itself, row 0 first: the picture's first row is drawn at the top.
         const QImage image(buffer, width, height, width * 4, QImage::Format_RGB32);
-        const QRect target(-scroll.x(), -scroll.y(), static_cast<int>(zoom * width),
+        const QRect target(origin.x(), origin.y(), static_cast<int>(zoom * width),
                            static_cast<int>(zoom * height));
         const QRect visible = target.intersected(event->rect());
         if (visible.isEmpty())
@@ -114,14 +123,16 @@ void CTQXGeneratorView::paintEvent(QPaintEvent* event) {
 
 bool CTQXGeneratorView::zoomStep(bool up, QPoint anchor) {
     const double before = doc_.GetZoom();
-    const QPointF picturePoint = QPointF(scrollPosition() + anchor) / before;
+    const QPointF picturePoint = QPointF(anchor - pictureOrigin()) / before;
     if (!(up ? doc_.ZoomUp() : doc_.ZoomDown()))
         return false;
     // The document's redraw has set the new ranges; keep the anchored point under the mouse.
     updateScrollRanges();
-    const QPointF scroll = picturePoint * doc_.GetZoom() - QPointF(anchor);
-    horizontalScrollBar()->setValue(static_cast<int>(std::lround(scroll.x())));
-    verticalScrollBar()->setValue(static_cast<int>(std::lround(scroll.y())));
+    // Where the point would be with the scroll bars at 0, less where it should be.
+    const QPointF drift =
+        QPointF(pictureOrigin() + scrollPosition()) + picturePoint * doc_.GetZoom() - QPointF(anchor);
+    horizontalScrollBar()->setValue(static_cast<int>(std::lround(drift.x())));
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(drift.y())));
     viewport()->update();
     return true;
 }
@@ -189,9 +200,11 @@ void CTQXGeneratorView::mouseMoveEvent(QMouseEvent* event) {
     if (doc_.GetViewState() == tqx::shell::kViewStatePicture && picture && colorBar_ &&
         colorBar_->isVisible()) {
         const double zoom = doc_.GetZoom();
-        const QPoint scroll = scrollPosition();
-        const int x = static_cast<int>((scroll.x() + position.x()) / zoom);
-        const int y = static_cast<int>((scroll.y() + position.y()) / zoom);
+        const QPoint offset = position - pictureOrigin();
+        if (offset.x() < 0 || offset.y() < 0)
+            return QAbstractScrollArea::mouseMoveEvent(event);
+        const int x = static_cast<int>(offset.x() / zoom);
+        const int y = static_cast<int>(offset.y() / zoom);
         const QSize size(picture->GetPictureWidth(), picture->GetPictureHeight());
         if (x >= 0 && y >= 0 && x < size.width() && y < size.height())
             emit pictureMouseMoved(QPoint(x, y), size);

@@ -56,6 +56,8 @@ protected:
 private:
     void updateScrollRanges();
     QPoint scrollPosition() const;
+    // The picture's top-left corner in viewport coordinates.
+    QPoint pictureOrigin() const;
 
     tqx::shell::CTQXGeneratorDoc& doc_;
     QTimer playTimer_;
