@@ -64,6 +64,7 @@ TEST(MainWindow, CommandEnablingThroughOpenFailedOpenSelectionAndControl) {
     frame.runCommand(command::kViewNext);
     EXPECT_EQ(w.doc->GetCurrentFrame(), 0);
     EXPECT_EQ(frame.paneText(0), "Analyze Incomplete");
+    EXPECT_EQ(frame.paneText(2), "0/0 ");
     EXPECT_EQ(frame.windowTitle(), "TQXGenerator (For TQX-MIPI / TQX-03)");
 }
 

@@ -145,6 +145,13 @@ void CTQXGeneratorView::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
+    if ((event->modifiers() & Qt::ShiftModifier) && event->angleDelta().x() == 0) {
+        // Shift turns the wheel sideways, as in other viewers.
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() - event->angleDelta().y() * bar->singleStep() * 3 / 120);
+        event->accept();
+        return;
+    }
     QAbstractScrollArea::wheelEvent(event);
 }
 

@@ -328,7 +328,9 @@ void CMainFrame::refreshStatusBar() {
     if (doc_.GetViewState() != kViewStatePicture)
         return;
     const CTQXGeneratorViewBulkData* picture = doc_.GetViewFrame();
-    panes_[2]->setText(QString::fromStdString(framePaneText(doc_.GetCurrentFrame(), doc_.GetTotalFrames())));
+    // After a failed analysis the old picture stays but there are no frames: "0/0 ", not frame 1 of 0.
+    const int current = doc_.GetFrameList() ? doc_.GetCurrentFrame() : -1;
+    panes_[2]->setText(QString::fromStdString(framePaneText(current, doc_.GetTotalFrames())));
     panes_[3]->setText(QString::fromStdString(zoomPaneText(doc_.GetZoom())));
     panes_[4]->setText(
         QString::fromStdString(sizePaneText(picture->GetPictureWidth(), picture->GetPictureHeight())));
