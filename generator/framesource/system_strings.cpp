@@ -53,8 +53,8 @@ static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),
 } // namespace
 
 std::string_view systemString(int id) {
-    const auto it = std::lower_bound(kStrings.begin(), kStrings.end(), id,
-                                     [](const auto& entry, int key) { return entry.first < key; });
+    const auto* const it = std::lower_bound(kStrings.begin(), kStrings.end(), id,
+                                            [](const auto& entry, int key) { return entry.first < key; });
     if (it == kStrings.end() || it->first != id)
         return {};
     return it->second;

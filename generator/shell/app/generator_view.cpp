@@ -105,7 +105,7 @@ void CTQXGeneratorView::paintEvent(QPaintEvent* event) {
             return;
         }
         // The display buffer itself, row 0 first: the picture's first row is drawn at the top.
-        const QImage image(buffer, width, height, width * 4, QImage::Format_RGB32);
+        const QImage image(buffer, width, height, static_cast<qsizetype>(width) * 4, QImage::Format_RGB32);
         const QRect target(origin.x(), origin.y(), static_cast<int>(zoom * width),
                            static_cast<int>(zoom * height));
         const QRect visible = target.intersected(event->rect());
@@ -138,14 +138,14 @@ bool CTQXGeneratorView::zoomStep(bool up, QPoint anchor) {
 }
 
 void CTQXGeneratorView::wheelEvent(QWheelEvent* event) {
-    if (event->modifiers() & Qt::ControlModifier) {
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
         const int delta = event->angleDelta().y();
         if (delta != 0)
             zoomStep(delta > 0, event->position().toPoint());
         event->accept();
         return;
     }
-    if ((event->modifiers() & Qt::ShiftModifier) && event->angleDelta().x() == 0) {
+    if (event->modifiers().testFlag(Qt::ShiftModifier) && event->angleDelta().x() == 0) {
         // Shift turns the wheel sideways, as in other viewers.
         QScrollBar* bar = horizontalScrollBar();
         bar->setValue(bar->value() - event->angleDelta().y() * bar->singleStep() * 3 / 120);

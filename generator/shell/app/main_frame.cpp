@@ -105,9 +105,8 @@ CMainFrame::CMainFrame(const MainFrameSetup& setup, QWidget* parent)
                                                            : setup.windowSettingsFile),
       timingFile_(setup.timingFile.empty() ? tqx::platform::timingFilePath() : setup.timingFile),
       programFolder_(setup.programFolder.empty() ? tqx::platform::programFolder() : setup.programFolder),
-      quiet_(setup.quiet) {
+      quiet_(setup.quiet), view_(new CTQXGeneratorView(doc_, this)) {
     setObjectName(QStringLiteral("TQXGenerator"));
-    view_ = new CTQXGeneratorView(doc_, this);
     setCentralWidget(view_);
     setMinimumSize(480, 320);
     resize(1024, 768);
@@ -262,7 +261,7 @@ void CMainFrame::setCommandHandler(int commandId, std::function<void()> handler)
 }
 
 bool CMainFrame::commandEnabled(int id) const {
-    if (!handlers_.count(id))
+    if (!handlers_.contains(id))
         return false;
     if (needsPicture(id) && doc_.GetViewState() != kViewStatePicture)
         return false;

@@ -24,10 +24,14 @@ Analysis analyseFile(const std::string& path, CGenOption& options, generator::Me
     std::error_code ec;
     const bool exists = !path.empty() && std::filesystem::exists(path, ec);
     auto list = std::make_unique<CTQXBulkDataList>(sink);
-    int width = 0, height = 0, bitWidth = 0, endian = 0, headerOffset = 0;
+    int width = 0;
+    int height = 0;
+    int bitWidth = 0;
+    int endian = 0;
+    int headerOffset = 0;
     options.GetRawFormat(width, height, bitWidth, endian, headerOffset);
     list->SetRawFormat(width, height, bitWidth, endian, headerOffset);
-    if (list->Open(path.c_str())) {
+    if (list->Open(path.c_str()) != 0) {
         const int kind = list->GetKind();
         options.SetFileKind(kind == framesource::kKindRaw ? 2 : kind == framesource::kKindAvi ? 1 : 0);
         result.list = std::move(list);
