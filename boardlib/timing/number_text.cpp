@@ -60,6 +60,8 @@ std::string formatReal(double value) {
     std::string fixed(buffer, result.ptr);
     if (decimals > 0)
         trimFractionZeros(fixed, fixed.size());
+    else
+        fixed += '.'; // sixteen integer digits leave no fraction, but the point marks the value as real
     return fixed;
 }
 

@@ -7,7 +7,7 @@ namespace tqx::boardsim {
 
 void AnswerQueue::push(std::vector<uint8_t> bytes) {
     Item item;
-    item.zeroLengthAfter = !bytes.empty() && bytes.size() % maxPacket_ == 0;
+    item.zeroLengthAfter = bytes.size() == maxPacket_;
     item.data = std::move(bytes);
     items_.push_back(std::move(item));
 }

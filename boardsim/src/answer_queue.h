@@ -10,10 +10,12 @@
 namespace tqx::boardsim {
 
 // Bulk-read semantics of a USB host: a read of n bytes takes up to n bytes of the current transfer;
-// a transfer that ends before n bytes completes the read short. A transfer whose length is a
-// non-zero multiple of the maximum packet size is terminated by a zero-length packet: a longer read
-// consumes it with the data, a read of exactly the remaining bytes leaves it queued, so that the
-// next read completes with 0 bytes. Not thread-safe; the board's lock guards it.
+// a transfer that ends before n bytes completes the read short. The board ends a transfer of exactly
+// one maximum packet with a zero-length packet, as the host's drain read expects: a longer read
+// consumes it with the data, a read of exactly the packet leaves it queued, so that the next read
+// completes with 0 bytes. Longer transfers that fill whole packets carry no zero-length packet: the
+// host reads them with their exact length, and the packet after them is the next answer (the trailing
+// packet of long serial and boot-memory reads). Not thread-safe; the board's lock guards it.
 class AnswerQueue {
 public:
     explicit AnswerQueue(std::size_t maxPacketSize) : maxPacket_(maxPacketSize) {}

@@ -210,7 +210,8 @@ struct SimulatedBoard::Impl {
             auto& b = bootMemory();
             for (uint32_t i = 0; i < length; ++i)
                 data[i] = b[(address + i) % kBootMemoryBytes];
-            answer(registerIn, std::move(data));
+            if (!data.empty()) // no data, no packet: the trailing packet follows at once
+                answer(registerIn, std::move(data));
             answer(registerIn, {kI2cOk}); // trailing packet
             phase = RxPhase::kCommand;
             return;
@@ -398,7 +399,8 @@ struct SimulatedBoard::Impl {
                 if (!readBit)
                     regBytes = registerBytes(sixteen, reg);
                 const uint8_t status = i2cRead(slave, regBytes, data);
-                answer(serialIn, std::move(data));
+                if (!data.empty()) // no data, no packet: the trailing packet follows at once
+                    answer(serialIn, std::move(data));
                 answer(serialIn, {status}); // trailing packet
             } else {
                 const bool present = faults.i2cStatus == 0 && i2c.device(slave) != nullptr;

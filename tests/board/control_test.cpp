@@ -287,6 +287,34 @@ TEST_F(ControlFixture, SendFramesRefusesRunsLargerThanTheMemory) {
     EXPECT_EQ(control->SendFrames(&nothing), 1234u);
 }
 
+TEST_F(ControlFixture, SendFramesInPlaceRefusesSlotsWithoutRoomForTheTrailer) {
+    openBoard("OO03");
+    constexpr uint32_t kStride = 0x1000;
+    struct Case {
+        uint32_t frameBytes;
+        uint32_t result;
+    };
+    // The rounded frame plus the 28-byte trailer must fit the stride, or the trailer of frame 0 lands on
+    // the data of frame 1.
+    for (const Case c : {Case{kStride - 28, kTQXSuccess}, Case{kStride - 31, kTQXSuccess},
+                         Case{kStride - 27, kTQXParameterIncorrect}, Case{kStride, kTQXParameterIncorrect}}) {
+        SCOPED_TRACE(c.frameBytes);
+        std::vector<uint8_t> slots(2 * kStride + 48, 0x5A);
+        const std::vector<uint8_t> before = slots;
+        sFrameRun run{slots.data(), 2 * kStride, 2, 0, kStride, c.frameBytes, 0, {0, 0}, 20};
+        clearTrace();
+        EXPECT_EQ(control->SendFrames(&run), c.result);
+        if (c.result == kTQXParameterIncorrect) {
+            EXPECT_TRUE(script->writesTo(kRegOutPipe).empty());
+            EXPECT_TRUE(slots == before) << "a refused run leaves the slots alone";
+        } else {
+            EXPECT_EQ(std::vector<uint8_t>(slots.begin() + kStride + 20, slots.begin() + kStride + 24),
+                      std::vector<uint8_t>(4, 0x5A))
+                << "frame 1's data must survive frame 0's trailer";
+        }
+    }
+}
+
 TEST_F(ControlFixture, SendFramesFromSlotsWithoutRoomCopiesThroughStaging) {
     openBoard("OO03");
     std::vector<uint8_t> slots(2 * 64, 7);

@@ -5,6 +5,7 @@
 
 #include "tqx/platform/process.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <thread>
@@ -74,6 +75,34 @@ TEST(SimulatedBoards, EnumerationOfNoneOneAndThreeBoards) {
     EXPECT_EQ(control->GetBoardType(), 34);
 }
 
+TEST(SimulatedBoards, MemorySizeBelongsToTheBoardNotToItsHardwareNumber) {
+    // Both boards have hardware number 0: only the device id tells them apart.
+    TestBoards boards({kindConfig("TQX-09"), kindConfig("TQX-03")});
+    ASSERT_TRUE(boards.ok());
+    ControlObject control(CreateTQXControlMin());
+    int32_t count = 0;
+    ASSERT_EQ(control->EnumDevices(&count), kTQXSuccess);
+    ASSERT_EQ(count, 2);
+    struct Case {
+        uint32_t index;
+        uint32_t megabytes;
+        uint32_t capacity; // frames of 6 220 800 bytes
+    };
+    for (const Case c : {Case{0, 256, 42}, Case{1, 128, 21}, Case{0, 256, 42}}) {
+        SCOPED_TRACE(c.index);
+        ASSERT_EQ(control->GetDeviceID(c.index) >> 16, 0u);
+        ASSERT_EQ(control->Open(control->GetDeviceID(c.index)), kTQXSuccess);
+        uint32_t megabytes = 0;
+        EXPECT_EQ(control->GetMemorySize(&megabytes), kTQXSuccess);
+        EXPECT_EQ(megabytes, c.megabytes);
+        EXPECT_EQ(control->GetFrameCapacity(6220800), c.capacity);
+        std::vector<uint8_t> slot(64);
+        const sFrameRun overTheSmallBoard{slot.data(), 200u << 20, 0, 0, 0x100000, 16, 1, {0, 0}, 20};
+        EXPECT_EQ(control->SendFrames(&overTheSmallBoard), c.megabytes == 128 ? kTQXOverMemorySize : 1234u);
+        EXPECT_EQ(control->Close(), kTQXSuccess);
+    }
+}
+
 TEST(SimulatedBoards, RegisterTrafficAsTheBoardSeesIt) {
     TestBoards boards({kindConfig("TQX-03")});
     ASSERT_TRUE(boards.ok());
@@ -123,6 +152,40 @@ TEST(SimulatedBoards, SerialBusThroughTheSimulatedDevices) {
     }
     std::vector<uint8_t> none(2);
     EXPECT_EQ(TQXUSB30_I2CBlockRead(0x33, 0, 2, none.data(), 0), TQXOsError(6)); // no such slave
+}
+
+// Answers whose length is a whole number of packets, and the packet after them, must leave the next
+// command's answer where it belongs.
+TEST(SimulatedBoards, LongSerialAndBootMemoryReadsStayInStepWithTheNextCommand) {
+    TestBoards boards({kindConfig("TQX-06")});
+    ASSERT_TRUE(boards.ok());
+    Session session;
+    ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
+    const std::vector<uint8_t> marker{0xC0, 0xDE, 0x42, 0x17};
+    ASSERT_EQ(TQXUSB30_I2CBlockWrite(0x48, 0x20, 4, marker.data(), 0), kTQXSuccess);
+
+    for (const uint32_t length : {0u, 1023u, 1024u, 1025u, 2048u, 4096u}) {
+        SCOPED_TRACE(length);
+        std::vector<uint8_t> data(length);
+        for (uint32_t i = 0; i < length; ++i)
+            data[i] = static_cast<uint8_t>(i * 7 + length / 1024);
+
+        ASSERT_EQ(TQXUSB30_I2CBlockWrite(0x50, 0, length, data.data(), 1), kTQXSuccess);
+        std::vector<uint8_t> serial(length + 1); // never a null buffer, also for no data
+        EXPECT_EQ(TQXUSB30_I2CBlockReadLong(0x50, 0, length, serial.data(), 1), kTQXSuccess);
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), serial.begin()));
+        std::vector<uint8_t> next(4);
+        EXPECT_EQ(TQXUSB30_I2CBlockRead(0x48, 0x20, 4, next.data(), 0), kTQXSuccess);
+        EXPECT_EQ(next, marker);
+
+        ASSERT_EQ(TQXUSB30_HMBSPIBootMemUpdate(0, 0x200000, length, data.data()), kTQXSuccess);
+        std::vector<uint8_t> boot(length);
+        EXPECT_EQ(TQXUSB30_HMBSPIBootMemRead(0, 0x200000, length, boot.data()), kTQXSuccess);
+        EXPECT_TRUE(boot == data);
+        uint32_t value = 0;
+        EXPECT_EQ(TQXUSB30_ReadReg(0, 0x080000D0, 4, &value), kTQXSuccess);
+        EXPECT_EQ(value, static_cast<uint32_t>('U'));
+    }
 }
 
 TEST(SimulatedBoards, BootMemoryImagesAndTheHmbKind) {

@@ -1,6 +1,6 @@
 // tqx board against a tqx-boardsim process: list, status, registers, dump, serial bus, info, program.
-#include "sim_support.h"
 #include "../support/command_run.h"
+#include "sim_support.h"
 
 #include <csignal>
 #include <cstdio>
@@ -16,8 +16,8 @@ namespace {
 
 // Runs tqx with the simulator socket in TQX_BOARD_SIM (none when empty) and no USB boards.
 tqx::test::CommandRun runTool(const std::string& socket, const std::string& arguments) {
-    return tqx::test::runCommand("TQX_USB_IDS=ffff:fffe TQX_BOARD_SIM='" + socket + "' '" + TQX_TOOL_EXE + "' " +
-                                 arguments + " 2>&1");
+    return tqx::test::runCommand("TQX_USB_IDS=ffff:fffe TQX_BOARD_SIM='" + socket + "' '" + TQX_TOOL_EXE +
+                                 "' " + arguments + " 2>&1");
 }
 
 class SimulatorProcess {
@@ -110,6 +110,15 @@ TEST(ToolAgainstSimulator, BoardCommands) {
     const tqx::test::CommandRun none = runTool("", "board list");
     EXPECT_NE(none.exitCode, 0);
     EXPECT_NE(none.output.find("Connect No Device or Power Off"), std::string::npos) << none.output;
+
+    // TQX_LOG puts the simulator client's failure, with its context, on stderr beside the tool's message.
+    const tqx::test::CommandRun logged =
+        tqx::test::runCommand("TQX_LOG=transport:debug TQX_USB_IDS=ffff:fffe TQX_BOARD_SIM='" + socket +
+                              "' '" + TQX_TOOL_EXE + "' board read 0x080000D0 --device 0 2>&1");
+    EXPECT_NE(logged.exitCode, 0);
+    EXPECT_NE(logged.output.find("tqx transport error: open of member index 0: result 0xE0000002"),
+              std::string::npos)
+        << logged.output;
     std::filesystem::remove_all(folder);
 }
 
@@ -130,7 +139,8 @@ TEST(ToolAgainstSimulator, ProgramWritesTheOutputAndClockRegisters) {
     }
     SimulatorProcess simulator({"--kind", "TQX-03", "--socket", socket, "--trace", trace});
     ASSERT_NE(simulator.readyLine().find("listening"), std::string::npos);
-    const tqx::test::CommandRun out = runTool(socket, "board program '" + timing + "' --picture-type 4 --swap 1");
+    const tqx::test::CommandRun out =
+        runTool(socket, "board program '" + timing + "' --picture-type 4 --swap 1");
     EXPECT_EQ(out.exitCode, 0) << out.output;
     EXPECT_NE(out.output.find("SetOutputParam: No Error"), std::string::npos) << out.output;
     EXPECT_NE(out.output.find("ConfigurePll: No Error"), std::string::npos) << out.output;

@@ -109,13 +109,29 @@ TEST_F(TransportFixture, ReadOfExactlyOnePacketDrainsUntilAnotherSizeArrives) {
 }
 
 TEST_F(TransportFixture, ReadOfSeveralPacketsDoesNotDrain) {
-    openWith(standardPipes(1024));
-    const sPipeInfo in = pipe(0x81);
-    script->queue(kRegInPipe, std::vector<uint8_t>(2048, 1));
-    std::vector<uint8_t> got(2048);
-    std::size_t received = 0;
-    EXPECT_EQ(device->readPipe(in, got, received), kTQXSuccess);
-    EXPECT_EQ(requestSizes(false).size(), 1u);
+    struct Case {
+        uint32_t maxTransfer;
+        std::size_t length;
+        std::vector<std::size_t> requests;
+    };
+    // The board ends only an answer of exactly one packet with a zero-length packet, whatever pieces
+    // the host reads a longer answer in (here a last piece of one packet).
+    const Case cases[] = {{0x400000, 2048, {2048}}, {0x10000, 0xF800 + 1024, {0xF800, 1024}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        script = std::make_shared<Script>();
+        openWith(standardPipes(1024, c.maxTransfer));
+        const sPipeInfo in = pipe(0x81);
+        script->queue(kRegInPipe, std::vector<uint8_t>(c.length, 1));
+        script->queue(kRegInPipe, std::vector<uint8_t>(24, 3)); // the next answer
+        std::vector<uint8_t> got(c.length);
+        std::size_t received = 0;
+        EXPECT_EQ(device->readPipe(in, got, received), kTQXSuccess);
+        EXPECT_EQ(requestSizes(false), c.requests);
+        std::vector<uint8_t> next(24);
+        EXPECT_EQ(device->readPipe(in, next, received), kTQXSuccess);
+        EXPECT_EQ(next, std::vector<uint8_t>(24, 3));
+    }
 }
 
 TEST_F(TransportFixture, PipeTooSmallForTheReserveNeverAsksForZeroBytes) {

@@ -30,7 +30,9 @@ TEST(AnswerQueue, ReadsFollowUsbTransferBoundaries) {
         {"larger transfer is read in pieces", {100}, {40, 40, 40}, {40, 40, 20}, true},
         {"transfers never merge", {24, 24}, {1024, 1024}, {24, 24}, true},
         {"one full packet read exactly leaves a zero-length packet", {1024}, {1024, 1024}, {1024, 0}, true},
-        {"full packets read with room to spare consume the terminator", {2048}, {4096}, {2048}, true},
+        {"one full packet read with room to spare consumes the terminator", {1024}, {4096}, {1024}, true},
+        {"several full packets carry no terminator", {2048, 1}, {2048, 1024}, {2048, 1}, true},
+        {"an odd length carries no terminator", {1025, 1}, {1025, 1024}, {1025, 1}, true},
         {"zero-length packet precedes the next transfer", {1024, 5}, {1024, 1024, 1024}, {1024, 0, 5}, true},
     };
     for (const auto& c : cases) {
@@ -45,9 +47,9 @@ TEST(AnswerQueue, ReadsFollowUsbTransferBoundaries) {
 
 TEST(AnswerQueue, NewRequestDropsLeftoverZeroLengthPacketOnly) {
     AnswerQueue q(1024);
-    q.push(std::vector<uint8_t>(2048, 1));
-    std::vector<uint8_t> buf(2048);
-    ASSERT_EQ(q.read(buf), 2048u);
+    q.push(std::vector<uint8_t>(1024, 1));
+    std::vector<uint8_t> buf(1024);
+    ASSERT_EQ(q.read(buf), 1024u);
     ASSERT_FALSE(q.empty());
     q.dropLeadingZeroLengthPacket();
     EXPECT_TRUE(q.empty());

@@ -23,6 +23,11 @@ constexpr uint32_t kPlayOrderBase = 0x08000000; // board address of the first 1 
 uint32_t CTQXControlMin_Impl::SendFrames(const sFrameRun* run) {
     if (run == nullptr)
         return kTQXParameterIncorrect;
+    // Sent in place, each frame block ends with the trailer right after the rounded frame: a stride
+    // without room for it would let the trailer overwrite the next slot's frame data.
+    if (run->count != 0 && run->headerOffset == wire::kHeaderSize &&
+        wire::roundedFrameBytes(run->frameBytes) + wire::kFrameTrailerSize > run->slotStride)
+        return kTQXParameterIncorrect;
     if (!hasBoard())
         return kTQXNoDevice;
     const sFrameRun& d = *run;

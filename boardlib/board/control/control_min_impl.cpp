@@ -24,6 +24,11 @@ CTQXControlMin* CreateTQXControlMin() {
 
 namespace tqx::board {
 
+namespace {
+// Device ids whose hardware number (bits 16-31) is this or more count as 128 MiB boards.
+constexpr uint32_t kHardwareNumbers = 32;
+} // namespace
+
 CTQXControlMin_Impl::CTQXControlMin_Impl() {
     TQXUSB30_Init();
 }
@@ -36,6 +41,8 @@ uint32_t CTQXControlMin_Impl::EnumDevices(int32_t* count) {
     if (count == nullptr)
         return kTQXParameterIncorrect;
     *count = 0;
+    // Another enumeration may find other boards behind the same ids.
+    idCache_.clear();
     // The first call lists the present interfaces into the board list's count: with no board it is 0,
     // so no id of an earlier enumeration stays listed.
     int32_t present = 0;
@@ -85,20 +92,21 @@ uint32_t CTQXControlMin_Impl::GetMemorySize(uint32_t* megabytes) {
         return kTQXParameterIncorrect;
     if (!hasBoard())
         return kTQXNoDevice;
-    const uint32_t hardware = openId_ >> 16;
-    if (hardware >= idCache_.size()) {
+    if (const uint32_t hardware = openId_ >> 16; hardware >= kHardwareNumbers) {
         *megabytes = 128;
         return kTQXSuccess;
     }
-    auto& cached = idCache_[hardware];
-    if (cached[0] == 0) {
+    auto cached = idCache_.find(openId_);
+    if (cached == idCache_.end() || cached->second[0] == 0) {
         IdentificationWords id{};
         if (const uint32_t r = readIdentification(id); r != kTQXSuccess)
             return r;
-        for (std::size_t i = 0; i < cached.size(); ++i)
-            cached[i] = static_cast<uint8_t>(id[i] & 0xFF);
+        std::array<uint8_t, 4> chars{};
+        for (std::size_t i = 0; i < chars.size(); ++i)
+            chars[i] = static_cast<uint8_t>(id[i] & 0xFF);
+        cached = idCache_.insert_or_assign(openId_, chars).first;
     }
-    const char first = static_cast<char>(cached[0]);
+    const char first = static_cast<char>(cached->second[0]);
     *megabytes = (first == 'H' || first == 'I' || first == 'J' || first == 'P') ? 256 : 128;
     return kTQXSuccess;
 }

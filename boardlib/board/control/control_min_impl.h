@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 namespace tqx::board {
 
@@ -63,7 +64,9 @@ private:
     uint32_t frameCount_ = 0;
     uint32_t deviceCount_ = 0;
     std::array<uint32_t, 32> deviceIds_{};
-    std::array<std::array<uint8_t, 4>, 32> idCache_{};
+    // Identification characters per device id: boards of the same hardware number (another kind, another
+    // memory size) are told apart by their member index. Emptied by every enumeration.
+    std::map<uint32_t, std::array<uint8_t, 4>> idCache_;
     uint32_t openId_ = kNoBoard;
     int32_t boardKind_ = 3;
     uint32_t playFirst_ = 0;

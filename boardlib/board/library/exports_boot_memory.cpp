@@ -2,6 +2,7 @@
 #include "TQX09USB30/TQXUSB30.h"
 #include "board/library/export_guard.h"
 #include "board/library/library_state.h"
+#include "board/log/diagnostic_log.h"
 #include "board/protocol/serial_commands.h"
 
 #include <algorithm>
@@ -20,6 +21,13 @@ namespace wire = tqx::board::wire;
 constexpr uint32_t kFpgaImageAddress = 0x000000;
 constexpr uint32_t kFirmwareImageAddress = 0x100000;
 
+uint32_t logged(uint32_t result, const char* operation, uint32_t address, uint32_t length) {
+    if (result != kTQXSuccess)
+        tqx::board::diag::logFailure(tqx::board::diag::Category::Protocol, result,
+                                     "boot-memory %s at 0x%06X, %u bytes", operation, address, length);
+    return result;
+}
+
 bool validImage(const uint8_t* data, uint32_t length) {
     return data != nullptr && length % 4 == 0;
 }
@@ -34,17 +42,18 @@ uint32_t TQXUSB30_HMBSPIBootMemUpdate(uint32_t, uint32_t address, uint32_t lengt
         if (data == nullptr && length != 0)
             return kTQXParameterIncorrect;
         const auto command = wire::makeBootMemoryCommand(wire::kBootMemoryWrite, address, length);
-        return state.bootMemoryIo([&](CUsbBulkDevice& device, const sChannel& channel) {
+        const uint32_t result = state.bootMemoryIo([&](CUsbBulkDevice& device, const sChannel& channel) {
             uint8_t ready = 0;
             // The board's first answer byte only says it took the command.
             device.exchange(channel, {std::span<const uint8_t>(command)}, {std::span<uint8_t>(&ready, 1)});
             uint8_t status = 0;
-            if (const uint32_t result = device.exchange(channel, {std::span<const uint8_t>(data, length)},
-                                                        {std::span<uint8_t>(&status, 1)});
-                result != kTQXSuccess)
-                return result;
+            if (const uint32_t r = device.exchange(channel, {std::span<const uint8_t>(data, length)},
+                                                   {std::span<uint8_t>(&status, 1)});
+                r != kTQXSuccess)
+                return r;
             return status == 0 ? kTQXSuccess : TQXOsError(status);
         });
+        return logged(result, "write", address, length);
     });
 }
 
@@ -56,7 +65,7 @@ uint32_t TQXUSB30_HMBSPIBootMemRead(uint32_t, uint32_t address, uint32_t length,
         if (data == nullptr && length != 0)
             return kTQXParameterIncorrect;
         const auto command = wire::makeBootMemoryCommand(wire::kBootMemoryRead, address, length);
-        return state.bootMemoryIo([&](CUsbBulkDevice& device, const sChannel& channel) {
+        const uint32_t result = state.bootMemoryIo([&](CUsbBulkDevice& device, const sChannel& channel) {
             std::vector<uint8_t> answer(length);
             const uint32_t readResult =
                 device.exchange(channel, {std::span<const uint8_t>(command)}, {std::span<uint8_t>(answer)});
@@ -68,6 +77,7 @@ uint32_t TQXUSB30_HMBSPIBootMemRead(uint32_t, uint32_t address, uint32_t length,
             const uint32_t trailingResult = device.receive(channel, trailing, received);
             return readResult != kTQXSuccess ? readResult : trailingResult;
         });
+        return logged(result, "read", address, length);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "board/library/library_state.h"
 #include "board/library/register_io.h"
 #include "board/library/register_steps.h"
+#include "board/log/diagnostic_log.h"
 #include "board/protocol/frame_block.h"
 #include "board/protocol/register_map.h"
 #include "board/protocol/register_packets.h"
@@ -44,7 +45,13 @@ uint32_t TQXUSB30_SendFrameData(uint32_t, const uint8_t* source, uint8_t* stagin
                 wire::putFrameTrailer(blockSpan, frameBytes, boardAddress);
                 boardAddress += boardStep;
             }
-            return device.send(channel, std::span<const uint8_t>(staging, static_cast<std::size_t>(total)));
+            const uint32_t result =
+                device.send(channel, std::span<const uint8_t>(staging, static_cast<std::size_t>(total)));
+            if (result != kTQXSuccess)
+                diag::logFailure(diag::Category::Protocol, result,
+                                 "%u frame block(s) of %u bytes to board address 0x%08X, %llu bytes", count,
+                                 frameBytes, address, static_cast<unsigned long long>(total));
+            return result;
         });
     });
 }
@@ -67,7 +74,11 @@ uint32_t TQXUSB30_OfflinePictureSendEx(uint32_t, uint8_t* buffer, uint32_t lengt
         return LibraryState::instance().registerIo([&](CUsbBulkDevice& device, const sChannel& channel) {
             wire::putWriteHeader({buffer, wire::kHeaderSize}, reg::kFrameMemoryWindow | address,
                                  length - static_cast<uint32_t>(wire::kHeaderSize));
-            return device.send(channel, std::span<const uint8_t>(buffer, length));
+            const uint32_t result = device.send(channel, std::span<const uint8_t>(buffer, length));
+            if (result != kTQXSuccess)
+                diag::logFailure(diag::Category::Protocol, result,
+                                 "picture to board address 0x%08X, %u bytes", address, length);
+            return result;
         });
     });
 }

@@ -3,6 +3,7 @@
 #include "board/library/board_wait.h"
 #include "board/library/export_guard.h"
 #include "board/library/library_state.h"
+#include "board/log/diagnostic_log.h"
 #include "board/protocol/serial_commands.h"
 
 #include <algorithm>
@@ -27,6 +28,15 @@ uint32_t statusResult(uint8_t status) {
     return status == 0 ? kTQXSuccess : TQXOsError(status);
 }
 
+// Logs a failed serial command once, with its code, address byte and data length.
+uint32_t logged(uint32_t result, const char* operation, std::span<const uint8_t> command, std::size_t bytes) {
+    if (result != kTQXSuccess)
+        tqx::board::diag::logFailure(tqx::board::diag::Category::Protocol, result,
+                                     "I2C %s, command 0x%02X, address byte 0x%02X, %zu data bytes", operation,
+                                     command[0], command[1], bytes);
+    return result;
+}
+
 void pauseAfterCommand(uint32_t option) {
     if (const uint32_t ticks = option & 0x7FFF; ticks != 0)
         tqx::board::boardSleep(std::chrono::milliseconds(10) * ticks);
@@ -34,27 +44,31 @@ void pauseAfterCommand(uint32_t option) {
 
 // Sends a short command and reads the status byte followed by `data`.
 uint32_t shortRead(std::span<const uint8_t> command, std::span<uint8_t> data) {
-    return LibraryState::instance().serialIo([&](CUsbBulkDevice& device, const sChannel& channel) {
-        std::vector<uint8_t> answer(data.size() + 1);
-        if (const uint32_t result = device.exchange(channel, {command}, {std::span<uint8_t>(answer)});
-            result != kTQXSuccess)
-            return result;
-        if (answer[0] != 0)
-            return statusResult(answer[0]);
-        std::copy(answer.begin() + 1, answer.end(), data.begin());
-        return kTQXSuccess;
-    });
+    const uint32_t result =
+        LibraryState::instance().serialIo([&](CUsbBulkDevice& device, const sChannel& channel) {
+            std::vector<uint8_t> answer(data.size() + 1);
+            if (const uint32_t r = device.exchange(channel, {command}, {std::span<uint8_t>(answer)});
+                r != kTQXSuccess)
+                return r;
+            if (answer[0] != 0)
+                return statusResult(answer[0]);
+            std::copy(answer.begin() + 1, answer.end(), data.begin());
+            return kTQXSuccess;
+        });
+    return logged(result, "read", command, data.size());
 }
 
 // Sends a short command and reads its status byte.
-uint32_t shortWrite(std::span<const uint8_t> command) {
-    return LibraryState::instance().serialIo([&](CUsbBulkDevice& device, const sChannel& channel) {
-        uint8_t status = 0;
-        if (const uint32_t result = device.exchange(channel, {command}, {std::span<uint8_t>(&status, 1)});
-            result != kTQXSuccess)
-            return result;
-        return statusResult(status);
-    });
+uint32_t shortWrite(std::span<const uint8_t> command, std::size_t dataBytes) {
+    const uint32_t result =
+        LibraryState::instance().serialIo([&](CUsbBulkDevice& device, const sChannel& channel) {
+            uint8_t status = 0;
+            if (const uint32_t r = device.exchange(channel, {command}, {std::span<uint8_t>(&status, 1)});
+                r != kTQXSuccess)
+                return r;
+            return statusResult(status);
+        });
+    return logged(result, "write", command, dataBytes);
 }
 
 // Limits of the short forms: the command must fit the serial pipe's packet, the address 7 bits.
@@ -79,7 +93,7 @@ uint32_t TQXUSB30_I2CBlockReadLong(uint32_t slave, uint32_t registerNumber, uint
             return kTQXParameterIncorrect;
         const auto wireCommand = wire::makeI2cLong(wire::kI2cLongRead, slave, registerNumber,
                                                    registerWidth != 0, wire::longReadWireLength(length));
-        return state.serialIo([&](CUsbBulkDevice& device, const sChannel& channel) {
+        const uint32_t result = state.serialIo([&](CUsbBulkDevice& device, const sChannel& channel) {
             std::vector<uint8_t> answer(wire::longReadWireLength(length));
             const uint32_t readResult = device.exchange(channel, {std::span<const uint8_t>(wireCommand)},
                                                         {std::span<uint8_t>(answer)});
@@ -91,6 +105,7 @@ uint32_t TQXUSB30_I2CBlockReadLong(uint32_t slave, uint32_t registerNumber, uint
             const uint32_t trailingResult = device.receive(channel, trailing, received);
             return readResult != kTQXSuccess ? readResult : trailingResult;
         });
+        return logged(result, "long read", wireCommand, length);
     });
 }
 
@@ -104,17 +119,18 @@ uint32_t TQXUSB30_I2CBlockWriteLong(uint32_t slave, uint32_t registerNumber, uin
             return kTQXParameterIncorrect;
         const auto command =
             wire::makeI2cLong(wire::kI2cLongWrite, slave, registerNumber, registerWidth != 0, length);
-        return state.serialIo([&](CUsbBulkDevice& device, const sChannel& channel) {
+        const uint32_t result = state.serialIo([&](CUsbBulkDevice& device, const sChannel& channel) {
             uint8_t ready = 0;
             // The board's first answer byte only says it took the command.
             device.exchange(channel, {std::span<const uint8_t>(command)}, {std::span<uint8_t>(&ready, 1)});
             uint8_t status = 0;
-            if (const uint32_t result = device.exchange(channel, {std::span<const uint8_t>(data, length)},
-                                                        {std::span<uint8_t>(&status, 1)});
-                result != kTQXSuccess)
-                return result;
+            if (const uint32_t r = device.exchange(channel, {std::span<const uint8_t>(data, length)},
+                                                   {std::span<uint8_t>(&status, 1)});
+                r != kTQXSuccess)
+                return r;
             return statusResult(status);
         });
+        return logged(result, "long write", command, length);
     });
 }
 
@@ -145,7 +161,7 @@ uint32_t TQXUSB30_I2CBlockWrite(uint32_t slave, uint32_t registerNumber, uint32_
             return kTQXParameterIncorrect;
         const auto command = wire::makeI2cBlockWrite(static_cast<uint8_t>(slave), registerNumber,
                                                      registerWidth != 0, {data, length});
-        return shortWrite(command);
+        return shortWrite(command, length);
     });
 }
 
@@ -185,7 +201,7 @@ uint32_t TQXUSB30_I2COneBlockWrite(uint32_t slave, uint32_t length, int32_t opti
                 return kTQXParameterIncorrect;
             const auto command =
                 wire::makeI2cOneBlockWrite(static_cast<uint8_t>(slave), optionBits, {data, length});
-            result = shortWrite(command);
+            result = shortWrite(command, length);
         }
         pauseAfterCommand(optionBits);
         return result;

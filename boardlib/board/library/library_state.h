@@ -28,9 +28,9 @@ inline constexpr uint32_t kNoDevice = 0xFFFFFFFF;
 inline constexpr const char* kOpenLockName = "TQX09UBS30_RES";
 
 // Thread contract: init/end are called by one thread while no other call runs (the control object's
-// constructor and destructor). Register, memory and frame traffic may come from any thread once a
-// board is open; each request/answer pair holds the I/O lock. Serial-bus and boot-memory traffic runs
-// without it; callers keep those apart from other traffic.
+// constructor and destructor). All board traffic (register, memory, frame, serial-bus and boot-memory
+// commands) may come from any thread; each command with its answers holds the I/O lock, so callers need
+// no lock of their own. The io functions run under that lock and must not call back into the state.
 class LibraryState {
 public:
     static LibraryState& instance();
@@ -59,14 +59,19 @@ public:
             return kTQXUnopened;
         return io(*transport_, registerChannel_);
     }
-    // Runs io(device, serialChannel) without the I/O lock: 0xF0000003 without transport.
+    // Runs io(device, serialChannel) holding the I/O lock: 0xF0000003 without transport. The serial bus
+    // needs no open board, but it shares the transport (one request in flight, one last error) with
+    // every other channel.
     template <class Io> uint32_t serialIo(Io&& io) {
+        std::lock_guard lock(ioLock_);
         if (transport_ == nullptr)
             return kTQXUnopened;
         return io(*transport_, serialChannel_);
     }
-    // Runs io(device, registerChannel) without the I/O lock: 0xF0000003 without transport.
+    // Runs io(device, registerChannel) holding the I/O lock for a whole boot-memory command with its
+    // answers: 0xF0000003 without transport.
     template <class Io> uint32_t bootMemoryIo(Io&& io) {
+        std::lock_guard lock(ioLock_);
         if (transport_ == nullptr)
             return kTQXUnopened;
         return io(*transport_, registerChannel_);
@@ -102,7 +107,7 @@ private:
     std::array<int32_t, kMaxMemberIndex> enumeration_{};
     int32_t deviceCount_ = -1;
 
-    std::mutex ioLock_;
+    std::mutex ioLock_; // one command with its answers on any channel; taken before stateMutex_
     std::array<char, 256> versionText_{};
 };
 

@@ -16,6 +16,7 @@ struct sPipeInfo {
     int32_t pipeIndex = -1;
     uint32_t maxPacketSize = 0;
     uint32_t maxTransferSize = 0;
+    uint8_t endpointAddress = 0; // for the diagnostic log
 };
 
 // A pair of pipes: OUT (host to board) first, IN second.
@@ -52,7 +53,8 @@ public:
     // Sends the whole buffer in requests of up to 32 MiB.
     uint32_t writePipe(const sPipeInfo& pipe, std::span<const uint8_t> bytes);
     // Fills the buffer in requests of (max transfer size - 2048); a short transfer ends early and
-    // `received` tells how much arrived. A read of exactly one maximum packet is followed by drain reads.
+    // `received` tells how much arrived. A read of exactly one maximum packet that arrives whole is
+    // followed by drain reads up to the board's terminating packet.
     uint32_t readPipe(const sPipeInfo& pipe, std::span<uint8_t> bytes, std::size_t& received);
 
     // Writes first, then second if not empty.
