@@ -6,15 +6,17 @@
 namespace tqx::shell::test {
 
 void ensureQtApp() {
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
+    // Never destroyed: a QApplication torn down among the exit-time destructors outlives Qt's own
+    // globals and crashes the test program after its last test.
+    static QApplication* app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "shell_ui_tests";
         static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
+        return new QApplication(argc, argv);
+    }();
+    (void)app;
 }
 
 WindowFixture::WindowFixture(const std::string& options) {
