@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need.
+# Installs the Debian 12 packages that building, running and testing need. fonts-ipafont-gothic is
+# a run-time need of the timing editors: their About entry and About box captions are Japanese text.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   qt6-base-dev libgl-dev libusb-1.0-0-dev libcli11-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  fonts-ipafont-gothic
 )
 missing=()
 for p in "${packages[@]}"; do

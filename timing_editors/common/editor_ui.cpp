@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QRegularExpression>
 
 namespace tqx::editors {
 
@@ -13,8 +14,22 @@ void QtEditorUi::message(QWidget* parent, QMessageBox::Icon icon, const QString&
 }
 
 QString QtEditorUi::saveFileName(QWidget* parent, const QString& title, const QString& filter) {
-    // The chooser itself asks before overwriting; it never changes the program's current directory.
-    return QFileDialog::getSaveFileName(parent, title, QString(), filter);
+    // The chooser asks before overwriting and never changes the program's current directory. A name typed
+    // without a suffix gets the filter's ("*.tqx" gives ".tqx") before the overwrite question, so the file
+    // is found again by the open chooser's filter. Qt's own chooser is used because it does both on
+    // every desktop.
+    QFileDialog chooser(parent, title, QString(), filter);
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    const QRegularExpressionMatch suffix = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    if (suffix.hasMatch()) {
+        chooser.setDefaultSuffix(suffix.captured(1));
+    }
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return chooser.selectedFiles().constFirst();
 }
 
 QString QtEditorUi::openFileName(QWidget* parent, const QString& title, const QString& filter) {

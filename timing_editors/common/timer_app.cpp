@@ -1,6 +1,7 @@
 // CTimerApp: start-up of an editor program.
 #include "tqx/editors/timer_app.h"
 
+#include "tqx/editors/editor_style.h"
 #include "tqx/editors/editor_ui.h"
 #include "tqx/editors/timer_dialog.h"
 
@@ -66,6 +67,7 @@ int runTimerProgram(int argc, char** argv, EditorProfile profile) {
     QApplication::setApplicationName(profile.caption);
     QApplication::setApplicationVersion(profile.fileVersion);
     QApplication::setWindowIcon(editorIcon());
+    installEditorStyle(app);
     QtEditorUi ui;
     CTimerApp timerApp(std::move(profile), ui);
     return timerApp.Run(QApplication::arguments(), QApplication::applicationDirPath());

@@ -3,6 +3,7 @@
 
 #include "tqx/editors/about_dialog.h"
 #include "tqx/editors/editor_ui.h"
+#include "tqx/editors/readable_text.h"
 #include "tqx/editors/tab_dialog.h"
 #include "tqx/editors/timer_app.h"
 
@@ -31,7 +32,8 @@ CTimerDlg::CTimerDlg(const EditorProfile& profile, EditorContext& context, QWidg
     if (!profile.aboutMenuText.isEmpty()) {
         auto* separator = new QAction(this);
         separator->setSeparator(true);
-        auto* about = new QAction(profile.aboutMenuText, this);
+        // Drawn with a fallback text where no installed font covers the Japanese words.
+        auto* about = new QAction(readableText(profile.aboutMenuText, japaneseFontInstalled()), this);
         connect(about, &QAction::triggered, this, &CTimerDlg::OnAbout);
         addAction(separator);
         addAction(about);
@@ -52,9 +54,13 @@ CTimerDlg::CTimerDlg(const EditorProfile& profile, EditorContext& context, QWidg
     saveButton_->setObjectName(QStringLiteral("ctl%1").arg(IDC_SAVE_SET));
     restoreButton_->setObjectName(QStringLiteral("ctl%1").arg(IDC_RESTORE_SET));
     applyButton_->setObjectName(QStringLiteral("ctl%1").arg(IDC_APPLY));
-    saveButton_->setAutoDefault(false);
-    restoreButton_->setAutoDefault(false);
-    applyButton_->setDefault(true); // Enter anywhere in the dialog applies
+    // "&Apply" is the default button: Enter anywhere in a page applies. A push button that has the
+    // keyboard focus takes Enter itself, as on every desktop, so Enter on a focused "&SAVE SET" saves a
+    // copy instead of overwriting the timing file and ending the editor.
+    for (QPushButton* button : {saveButton_, restoreButton_, applyButton_}) {
+        button->setAutoDefault(true);
+    }
+    applyButton_->setDefault(true);
 
     for (TabDialog* page : pages_) {
         page->SetSettingInfo(info);
@@ -76,10 +82,6 @@ CTimerDlg::CTimerDlg(const EditorProfile& profile, EditorContext& context, QWidg
     connect(applyButton_, &QPushButton::clicked, this, &CTimerDlg::OnApply);
     connect(saveButton_, &QPushButton::clicked, this, &CTimerDlg::OnSaveSet);
     connect(restoreButton_, &QPushButton::clicked, this, &CTimerDlg::OnRestoreSet);
-
-    if (profile.dialogSize.isValid()) {
-        resize(profile.dialogSize);
-    }
 }
 
 CTimerDlg::~CTimerDlg() = default;
@@ -164,7 +166,9 @@ void CTimerDlg::OnRestoreSet() {
 }
 
 void CTimerDlg::OnAbout() {
-    CAboutDlg about(profile_, this);
+    EditorProfile shown = profile_;
+    shown.aboutCaption = readableText(profile_.aboutCaption, japaneseFontInstalled());
+    CAboutDlg about(shown, this);
     context_.ui->exec(about);
 }
 

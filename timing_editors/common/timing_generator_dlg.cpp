@@ -1,5 +1,6 @@
 // TimingGeneratorDlg: the base of the Easy Timing Generator dialogs.
 #include "tqx/editors/timing_generator_dlg.h"
+#include "tqx/editors/page_form.h"
 
 #include "tqx/editors/dialog_exchange.h"
 #include "tqx/editors/field_binding.h"
@@ -15,8 +16,9 @@ namespace tqx::editors {
 
 TimingGeneratorDlg::TimingGeneratorDlg(EditorUi& ui, const QString& caption, const QString& title,
                                        const QStringList& pixelFormats, QWidget* parent)
-    : QDialog(parent), ui_(ui), caption_(caption), width_(new QLineEdit(this)), height_(new QLineEdit(this)),
-      frameRate_(new QLineEdit(this)), vBlank_(new QLineEdit(this)), pixelFormat_(new QComboBox(this)),
+    : QDialog(parent), ui_(ui), caption_(caption), width_(new NumberEdit(false, this)),
+      height_(new NumberEdit(false, this)), frameRate_(new NumberEdit(false, this)),
+      vBlank_(new NumberEdit(false, this)), pixelFormat_(new TqxComboBox(this)),
       grid_(new QGridLayout(this)) {
     setWindowTitle(title);
     pixelFormat_->addItems(pixelFormats);

@@ -18,7 +18,6 @@ EditorProfile makeDsiProfile(const QString& fileVersion) {
     profile.aboutCaption = QStringLiteral("バージョン情報 MipiTimer");
     profile.aboutText = QStringLiteral("MipiTimer, Version 1.0");
     profile.fileVersion = fileVersion;
-    profile.dialogSize = QSize(600, 680); // 300 x 420 dialog units
     return profile;
 }
 

@@ -11,8 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -38,8 +36,6 @@ int pixelFormatItemOnRefresh(int32_t value) {
 SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, QWidget* parent)
     : TimingValuesPage(context, FillRate::PixelClock, parent) {
     using S = sTQXSettingInfo2;
-    auto* grid = new QGridLayout(this);
-
     TimingBlock& timing = AddTimingBlock();
     parallelPclk_ = timing.TimingGroup().Edit(IDC_PARALLEL_PCLK, QStringLiteral("Parallel PCLK"),
                                               QStringLiteral("MHz"), true);
@@ -101,14 +97,8 @@ SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, QWidget* pare
     QPushButton* generator = tools.Button(IDC_GENERATOR, QStringLiteral("Easy Timing Generator..."));
     tools.Button(IDC_SET_BY_TIME, QStringLiteral("Set by Time Value..."))->setEnabled(false);
 
-    grid->addWidget(timing.ActiveGroup(), 0, 0);
-    grid->addWidget(timing.OutputGroup(), 1, 0);
-    grid->addWidget(timing.TimingGroupBox(), 2, 0, 3, 1);
-    grid->addWidget(link.Box(), 0, 1, 2, 1);
-    grid->addWidget(extSync.Box(), 2, 1);
-    grid->addWidget(byteSwap.Box(), 3, 1);
-    grid->addWidget(tools.Box(), 4, 1);
-    grid->setRowStretch(5, 1);
+    layOutColumns(this, {{&timing.ActiveGroup(), &timing.OutputGroup(), &timing.TimingGroup()},
+                         {&link, &extSync, &byteSwap, &tools}});
 
     // Video mode, pixel format, lane count, virtual channel, continuous clock, external sync and byte
     // swap do not recalculate; the next store reads them.

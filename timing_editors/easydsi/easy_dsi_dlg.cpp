@@ -3,11 +3,13 @@
 
 #include "tqx/editors/dialog_exchange.h"
 #include "tqx/editors/editor_ui.h"
+#include "tqx/editors/page_form.h"
 #include "tqx/editors/text_form.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -21,10 +23,11 @@ const QString kCaption = QStringLiteral("EasyDsiTimer");
 
 EasyDsiTimerDlg::EasyDsiTimerDlg(EditorUi& ui, std::vector<double> rates, const DsiRequest& initial,
                                  QWidget* parent)
-    : QDialog(parent), ui_(ui), rates_(std::move(rates)), request_(initial), width_(new QLineEdit(this)),
-      height_(new QLineEdit(this)), frameRate_(new QLineEdit(this)), lanes_(new QComboBox(this)),
-      pixelFormat_(new QComboBox(this)), hBlank_(new QLineEdit(this)), vBlank_(new QLineEdit(this)),
-      result_(new QLabel(this)) {
+    : QDialog(parent), ui_(ui), rates_(std::move(rates)), request_(initial),
+      width_(new NumberEdit(false, this)), height_(new NumberEdit(false, this)),
+      frameRate_(new NumberEdit(false, this)), lanes_(new TqxComboBox(this)),
+      pixelFormat_(new TqxComboBox(this)), hBlank_(new NumberEdit(false, this)),
+      vBlank_(new NumberEdit(false, this)), result_(new QLabel(this)) {
     setWindowTitle(QStringLiteral("Easy DSI Timing Generator"));
     lanes_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     pixelFormat_->addItems({QStringLiteral("YCbCr422"), QStringLiteral("RGB888")});
@@ -49,8 +52,11 @@ EasyDsiTimerDlg::EasyDsiTimerDlg(EditorUi& ui, std::vector<double> rates, const 
     grid->addWidget(frameRate_, row, 1);
     grid->addWidget(new QLabel(QStringLiteral("FPS"), this), row++, 2, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Lane Count:"), this), row, 0);
-    grid->addWidget(lanes_, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Lane"), this), row++, 2, 1, 2);
+    auto* laneCell = new QHBoxLayout; // the unit right after the list
+    laneCell->addWidget(lanes_);
+    laneCell->addWidget(new QLabel(QStringLiteral("Lane"), this));
+    laneCell->addStretch(1);
+    grid->addLayout(laneCell, row++, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Pixel Format:"), this), row, 0);
     grid->addWidget(pixelFormat_, row++, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("H-Blank:"), this), row, 0);
@@ -101,7 +107,7 @@ void EasyDsiTimerDlg::UpdatePreview() {
         result_->setText(timing.error);
         return;
     }
-    result_->setText(QStringLiteral("MIPI CLK Rate: %1 Mbps, Parallel PCLK: %2 MHz\n"
+    result_->setText(QStringLiteral("MIPI CLK Rate: %1 Mbps\nParallel PCLK: %2 MHz\n"
                                     "Line: %3 PCLK, Frame: %4 PCLK, %5 fps")
                          .arg(formatReal("%.3f", timing.laneRate), formatReal("%.3f", timing.byteClock))
                          .arg(timing.lineClocks)

@@ -10,8 +10,6 @@
 #include "tqx/editors/text_form.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -20,8 +18,6 @@ namespace tqx::editors::mipi {
 SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, MipiVariant variant, QWidget* parent)
     : TimingValuesPage(context, FillRate::PixelClock, parent) {
     using S = sTQXSettingInfo2;
-    auto* grid = new QGridLayout(this);
-
     TimingBlock& timing = AddTimingBlock();
     clockList_ =
         timing.TimingGroup().List(IDC_CLOCK, QStringLiteral("Parallel PCLK"), {}, QStringLiteral("MHz"));
@@ -29,7 +25,12 @@ SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, MipiVariant v
 
     FormGroup link(this, QStringLiteral("MIPI CSI-2 Setting"));
     pixelFormat_ = link.List(IDC_PIXEL_FORMAT, QStringLiteral("Pixel Format:"), pixelFormatItems());
-    bindings_.mapped(pixelFormat_, &S::MIPIPixelFormat, {0, 1, 2, 3, 6, 4, 7, 8}, itemOfPixelFormat);
+    // A value that no item shows (a raw data-type override, bit 8 set) leaves the list without a
+    // selection, so that a store keeps the value instead of writing the item still shown from before.
+    bindings_.mapped(pixelFormat_, &S::MIPIPixelFormat, {0, 1, 2, 3, 6, 4, 7, 8}, [](int32_t value) {
+        const int item = itemOfPixelFormat(value);
+        return item == -2 ? -1 : item;
+    });
     // The pixel-format item also sets the parallel bus widths.
     bindings_.custom(
         {[](const sTQXSettingInfo2&) {},
@@ -56,14 +57,9 @@ SettingMIPIAdvDlg::SettingMIPIAdvDlg(const EditorContext& context, MipiVariant v
     FormGroup tools(this, QString());
     QPushButton* generator = tools.Button(IDC_GENERATOR, QStringLiteral("Easy Timing Generator..."));
 
-    grid->addWidget(timing.ActiveGroup(), 0, 0);
-    grid->addWidget(timing.OutputGroup(), 1, 0);
-    grid->addWidget(timing.TimingGroupBox(), 2, 0, 4, 1);
-    grid->addWidget(link.Box(), 0, 1, 2, 1);
-    grid->addWidget(extSync.Box(), 2, 1);
-    grid->addWidget(byteSwap.Box(), 3, 1);
-    grid->addWidget(tools.Box(), 4, 1);
-    grid->setRowStretch(5, 1);
+    // The output boxes sit below the link settings, which keeps the two columns about equally tall.
+    layOutColumns(this, {{&timing.ActiveGroup(), &timing.TimingGroup()},
+                         {&link, &timing.OutputGroup(), &extSync, &byteSwap, &tools}});
 
     // The link settings, external sync and byte swap do not recalculate; the next store reads them.
     RecalcOnChange({clockList_});
@@ -108,6 +104,16 @@ void SettingMIPIAdvDlg::OnEasyTimingGenerator() {
     selectItemByText(clockList_, formatReal("%lf", kGeneratorClockMHz));
     applyGenerator(input, result, *m_pInfo);
     ShowGenerated();
+    // Without that clock in the table the list is left empty, which stores a pixel clock of 0 beside a
+    // timing made for 148.5 MHz: the user is told instead of finding out on the board.
+    if (clockList_->currentIndex() < 0) {
+        Context().ui->message(
+            this, QMessageBox::Warning, Context().messageCaption,
+            QStringLiteral("The timing was computed for a pixel clock of 148.5 MHz, which the clock table "
+                           "(VCLKM) of the timing file does not list.\n"
+                           "\"Parallel PCLK\" is left empty and would be stored as 0: choose the pixel "
+                           "clock before applying."));
+    }
 }
 
 } // namespace tqx::editors::mipi

@@ -2,6 +2,7 @@
 #include "parallel_generator_dlg.h"
 
 #include "tqx/editors/field_binding.h"
+#include "tqx/editors/page_form.h"
 #include "tqx/editors/text_form.h"
 
 #include <QComboBox>
@@ -11,7 +12,7 @@ namespace tqx::editors::parallel {
 ParallelTimingGeneratorDlg::ParallelTimingGeneratorDlg(EditorUi& ui, const QString& caption, QWidget* parent)
     : TimingGeneratorDlg(ui, caption, QStringLiteral("Parallel Easy Timing Generator"),
                          {QStringLiteral("YUV4:2:2 8bit"), QStringLiteral("RGB888")}, parent),
-      bitWidth_(new QComboBox(this)), clock_(new QComboBox(this)) {
+      bitWidth_(new TqxComboBox(this)), clock_(new TqxComboBox(this)) {
     bitWidth_->addItems({QStringLiteral("8 bit"), QStringLiteral("16 bit"), QStringLiteral("24 bit"),
                          QStringLiteral("32 bit")});
     SetControlId(bitWidth_, IDC_BIT_WIDTH);

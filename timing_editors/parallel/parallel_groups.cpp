@@ -4,7 +4,6 @@
 #include "tqx/editors/tab_dialog.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLineEdit>
 
 namespace tqx::editors::parallel {
@@ -43,7 +42,7 @@ BitSizeLists addBitSizeRows(FormGroup& group, BindingSet& bindings, int clockBit
     return lists;
 }
 
-QGroupBox* addSyncCodeGroup(TabDialog* page, BindingSet& bindings, const SyncCodeIds& ids) {
+FormGroup addSyncCodeGroup(TabDialog* page, BindingSet& bindings, const SyncCodeIds& ids) {
     FormGroup group(page, QStringLiteral("Sync Code Setting"));
     QCheckBox* check = group.Check(ids.check, QStringLiteral("Enable Sync Code (SAV/EAV)"));
     bindings.check(check, &sTQXSettingInfo2::SavEavFlag, true);
@@ -59,7 +58,7 @@ QGroupBox* addSyncCodeGroup(TabDialog* page, BindingSet& bindings, const SyncCod
         bindings.hex(eav, eavFields[i]);
         bindings.hex(sav, savFields[i]);
     }
-    return group.Box();
+    return group;
 }
 
 } // namespace tqx::editors::parallel

@@ -6,8 +6,6 @@
 
 #include <QString>
 
-class QGroupBox;
-
 namespace tqx::editors {
 class TabDialog;
 }
@@ -38,6 +36,6 @@ struct SyncCodeIds {
 };
 
 // "Sync Code Setting": the SAV/EAV check box and the four pairs of fourth code words (hexadecimal).
-QGroupBox* addSyncCodeGroup(TabDialog* page, BindingSet& bindings, const SyncCodeIds& ids);
+FormGroup addSyncCodeGroup(TabDialog* page, BindingSet& bindings, const SyncCodeIds& ids);
 
 } // namespace tqx::editors::parallel

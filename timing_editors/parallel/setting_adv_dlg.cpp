@@ -11,8 +11,6 @@
 #include "tqx/editors/page_form.h"
 #include "tqx/editors/text_form.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -21,8 +19,6 @@ namespace tqx::editors::parallel {
 SettingAdvDlg::SettingAdvDlg(const EditorContext& context, ParallelVariant variant, QWidget* parent)
     : TimingValuesPage(context, FillRate::Library, parent), variant_(variant) {
     using S = sTQXSettingInfo2;
-    auto* grid = new QGridLayout(this);
-
     FormGroup polarity = addSyncPolarityGroup(this, bindings_, IDC_VSYNC, IDC_HSYNC);
 
     FormGroup vblankGroup(this, QStringLiteral("V-Blank Setting"));
@@ -42,25 +38,16 @@ SettingAdvDlg::SettingAdvDlg(const EditorContext& context, ParallelVariant varia
 
     TimingBlock& timing = AddTimingBlock();
     FormGroup byteSwap = addByteSwapGroup(this, bindings_, variant.rwp01);
-    QGroupBox* syncCode = addSyncCodeGroup(
+    FormGroup syncCode = addSyncCodeGroup(
         this, bindings_,
         {IDC_SAV_EAV, {IDC_EAV1, IDC_EAV2, IDC_EAV3, IDC_EAV4}, {IDC_SAV1, IDC_SAV2, IDC_SAV3, IDC_SAV4}});
     FormGroup extSync = addExtSyncGroup(this, bindings_);
     FormGroup tools(this, QString());
     QPushButton* generator = tools.Button(IDC_GENERATOR, QStringLiteral("Easy Timing Generator..."));
 
-    grid->addWidget(polarity.Box(), 0, 0);
-    grid->addWidget(vblankGroup.Box(), 1, 0);
-    grid->addWidget(clock.Box(), 2, 0);
-    grid->addWidget(pixel.Box(), 3, 0);
-    grid->addWidget(timing.OutputGroup(), 4, 0);
-    grid->addWidget(timing.TimingGroupBox(), 0, 1, 4, 1);
-    grid->addWidget(timing.ActiveGroup(), 4, 1);
-    grid->addWidget(byteSwap.Box(), 0, 2);
-    grid->addWidget(syncCode, 1, 2, 2, 1);
-    grid->addWidget(extSync.Box(), 3, 2);
-    grid->addWidget(tools.Box(), 4, 2);
-    grid->setRowStretch(5, 1);
+    layOutColumns(this, {{&polarity, &vblankGroup, &clock, &pixel, &timing.OutputGroup()},
+                         {&timing.TimingGroup(), &timing.ActiveGroup()},
+                         {&byteSwap, &syncCode, &extSync, &tools}});
 
     RecalcOnChange({clockList_});
     for (TqxComboBox* list : {clockBits_, pixelBits_}) {

@@ -5,8 +5,6 @@
 
 #include "tqx/editors/page_form.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLineEdit>
 
 namespace tqx::editors::parallel {
@@ -14,8 +12,6 @@ namespace tqx::editors::parallel {
 SettingEasyDlg::SettingEasyDlg(const EditorContext& context, ParallelVariant variant, QWidget* parent)
     : DerivedTimingPage(context, variant, {easyShownFrame, easyFrameSize, deriveEasy}, parent) {
     using S = sTQXSettingInfo2;
-    auto* grid = new QGridLayout(this);
-
     FormGroup polarity = addSyncPolarityGroup(this, bindings_, IDC_VSYNC, IDC_HSYNC);
 
     FormGroup vblankGroup(this, QStringLiteral("V-Blank Setting"));
@@ -50,14 +46,7 @@ SettingEasyDlg::SettingEasyDlg(const EditorContext& context, ParallelVariant var
     const BitSizeLists bits =
         addBitSizeRows(clock, bindings_, IDC_CLOCK_BITS, IDC_PIXEL_BITS, QStringLiteral(" :"));
 
-    grid->addWidget(polarity.Box(), 0, 0);
-    grid->addWidget(vblankGroup.Box(), 1, 0);
-    grid->addWidget(syncCode.Box(), 2, 0);
-    grid->addWidget(output.Box(), 3, 0);
-    grid->addWidget(blanking.Box(), 0, 1);
-    grid->addWidget(active.Box(), 1, 1);
-    grid->addWidget(clock.Box(), 2, 1, 2, 1);
-    grid->setRowStretch(4, 1);
+    layOutColumns(this, {{&polarity, &vblankGroup, &syncCode, &output}, {&blanking, &active, &clock}});
 
     RecalcOnChange({width, height, vblank, hblank});
     RecalcOnChange({bits.clockBits, bits.pixelBits, clockList_});

@@ -5,8 +5,6 @@
 
 #include "tqx/editors/page_form.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLineEdit>
 
 namespace tqx::editors::parallel {
@@ -14,8 +12,6 @@ namespace tqx::editors::parallel {
 SettingStdDlg::SettingStdDlg(const EditorContext& context, ParallelVariant variant, QWidget* parent)
     : DerivedTimingPage(context, variant, {standardShownFrame, standardFrameSize, deriveStandard}, parent) {
     using S = sTQXSettingInfo2;
-    auto* grid = new QGridLayout(this);
-
     FormGroup polarity = addSyncPolarityGroup(this, bindings_, IDC_VSYNC, IDC_HSYNC);
 
     FormGroup vblankGroup(this, QStringLiteral("V-Blank Setting"));
@@ -52,19 +48,11 @@ SettingStdDlg::SettingStdDlg(const EditorContext& context, ParallelVariant varia
     bindings_.decimal(width, &S::PicWidth);
     bindings_.decimal(height, &S::PicHeight);
 
-    QGroupBox* syncCode = addSyncCodeGroup(
+    FormGroup syncCode = addSyncCodeGroup(
         this, bindings_,
         {IDC_SAV_EAV, {IDC_EAV1, IDC_EAV2, IDC_EAV3, IDC_EAV4}, {IDC_SAV1, IDC_SAV2, IDC_SAV3, IDC_SAV4}});
 
-    grid->addWidget(polarity.Box(), 0, 0);
-    grid->addWidget(vblankGroup.Box(), 1, 0);
-    grid->addWidget(clock.Box(), 2, 0);
-    grid->addWidget(pixel.Box(), 3, 0);
-    grid->addWidget(output.Box(), 4, 0);
-    grid->addWidget(timing.Box(), 0, 1, 3, 1);
-    grid->addWidget(active.Box(), 3, 1);
-    grid->addWidget(syncCode, 4, 1);
-    grid->setRowStretch(5, 1);
+    layOutColumns(this, {{&polarity, &vblankGroup, &clock, &pixel, &output}, {&timing, &active, &syncCode}});
 
     // A change of "VBP" does not recalculate; the next store picks it up.
     RecalcOnChange({width, height, vfp, vsync, hfp, hsync, hbp});

@@ -1,7 +1,10 @@
 // The DSI page driven through its controls, and its run of EasyDsiTimer.
 #include "editor_test_support.h"
 
+#include "dsi_profile.h"
 #include "setting_dsi_dlg.h"
+
+#include "tqx/editors/timer_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +35,15 @@ protected:
         page->SetSettingInfo(loaded->info());
         page->ShowPage();
         return page;
+    }
+
+    // An EasyDsiTimer beside the editor that runs the shell commands of body.
+    void writeStandIn(const QByteArray& body) {
+        QFile script(files.dir() + QStringLiteral("/EasyDsiTimer"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + body);
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
 
     TimingFileFixture files;
@@ -99,13 +111,31 @@ TEST_F(DsiPage, LinkListsStoreTheirIndexesAndTheDisabledControlsStoreNothing) {
     EXPECT_EQ(info.MIPIContinuousClock, 1); // the check state
 }
 
-TEST_F(DsiPage, RefreshMapsPixelFormatsThroughTheMipiTable) {
+TEST_F(DsiPage, RestoreSetShowsPixelFormatsThroughTheMipiTableAndApplyWritesThem) {
+    // Restored onto a page showing "RGB888": 5 shows (and is stored) as "YCbCr422"; 2 selects nothing,
+    // so the restored value is kept.
     const struct {
-        int32_t value;
-        int item;
-    } cases[] = {{0, 0}, {1, 1}, {2, -1}, {4, -1}, {5, 0}, {8, 0}, {9, 0}, {10, 0}, {11, -1}, {-1, -1}};
+        int32_t restored;
+        const char* shown;
+        const char* written;
+    } cases[] = {{5, "YCbCr422", "0"}, {2, "", "2"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(pixelFormatItemOnRefresh(c.value), c.item) << c.value;
+        auto page = show({"MIPIPixelFormat=1"});
+        page.reset();
+        CTimerDlg dialog(makeDsiProfile(QStringLiteral("1.2.0.2")), loaded->context);
+        EXPECT_EQ(list(*dialog.Page(0), SettingMIPIAdvDlg::IDC_PIXEL_FORMAT)->currentText(),
+                  QStringLiteral("RGB888"));
+        ui.fileAnswers.push_back(
+            files.write(QStringLiteral("set.tqx"), {QStringLiteral("MIPIPixelFormat=%1").arg(c.restored)}));
+        dialog.Button(CTimerDlg::IDC_RESTORE_SET)->click();
+        EXPECT_EQ(list(*dialog.Page(0), SettingMIPIAdvDlg::IDC_PIXEL_FORMAT)->currentText(),
+                  QString::fromLatin1(c.shown))
+            << c.restored;
+        dialog.Button(CTimerDlg::IDC_APPLY)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("MIPIPixelFormat")),
+                  QString::fromLatin1(c.written))
+            << c.restored;
     }
 }
 
@@ -126,16 +156,10 @@ TEST_F(DsiPage, MissingEasyDsiTimerIsReportedAndThePageShowsTheFileAgain) {
 TEST_F(DsiPage, EasyDsiTimerEditsTheFileAndThePageShowsWhatItLeft) {
     auto page = show({"VSSP=45", "DEPP=960", "DEPR=720", "MIPIDataRate=594"});
     // A stand-in for EasyDsiTimer that writes a new timing with a larger clock table.
-    QFile script(files.dir() + QStringLiteral("/EasyDsiTimer"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(
-        "#!/bin/sh\n"
+    writeStandIn(
         "printf '[TQXGenerator]\\nVCLKM0=74.25\\nVCLKM1=148.5\\nVCLKM2=150\\nDEPP=1440\\nDEPR=1080\\n"
         "VSSP=24200\\nVSPP=2450800\\nHSIP=190\\nHSPP=2010\\nMIPIDataRate=1188\\nSysClock=148.5\\n' > "
         "\"$1\"\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-
     page->OnEasyTimingGenerator();
     EXPECT_TRUE(ui.messages.empty());
     const sTQXSettingInfo2& info = *loaded->info();
@@ -146,4 +170,18 @@ TEST_F(DsiPage, EasyDsiTimerEditsTheFileAndThePageShowsWhatItLeft) {
     EXPECT_EQ(edit(*page, TimingBlock::IDC_FPS)->text(), QStringLiteral("60.000"));
     EXPECT_EQ(list(*page, SettingMIPIAdvDlg::IDC_RATE)->count(), 3); // the rate list is filled again
     EXPECT_EQ(list(*page, SettingMIPIAdvDlg::IDC_RATE)->currentText(), QStringLiteral("1188.000"));
+}
+
+TEST_F(DsiPage, UnreadableFileAfterEasyDsiTimerIsReportedAndThePageShowsTheRecord) {
+    auto page = show({"VSSP=45", "DEPP=960", "DEPR=720"});
+    edit(*page, TimingBlock::IDC_VSSP)->setText(QStringLiteral("77")); // stored live into the record
+    writeStandIn("rm \"$1\" && mkdir \"$1\"\n");
+    page->OnEasyTimingGenerator();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Error: Setting File Open Failed"));
+    EXPECT_EQ(loaded->info()->VSSP, 77);
+    EXPECT_EQ(loaded->info()->DEPP, 960);
+    EXPECT_EQ(edit(*page, TimingBlock::IDC_VSSP)->text(), QStringLiteral("77"));
+    EXPECT_EQ(edit(*page, TimingBlock::IDC_WIDTH)->text(), QStringLiteral("960"));
+    EXPECT_TRUE(page->IsRecalcEnabled());
 }

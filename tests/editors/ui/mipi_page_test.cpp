@@ -2,11 +2,15 @@
 #include "editor_test_support.h"
 
 #include "mipi_generator_dlg.h"
+#include "mipi_profile.h"
 #include "setting_mipi_adv_dlg.h"
+
+#include "tqx/editors/timer_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +26,8 @@ class MipiPage : public ::testing::Test {
 protected:
     void SetUp() override { ensureQtApp(); }
 
-    std::unique_ptr<SettingMIPIAdvDlg> show(const QStringList& extra, bool virtualChannel = false) {
-        QStringList lines = clockTableLines();
+    std::unique_ptr<SettingMIPIAdvDlg> show(const QStringList& extra, bool virtualChannel = false,
+                                            QStringList lines = clockTableLines()) {
         lines << extra;
         loaded = std::make_unique<LoadedContext>(files.write(QStringLiteral("mipi.tqx"), lines), 2, ui);
         auto page = std::make_unique<SettingMIPIAdvDlg>(loaded->context, MipiVariant{virtualChannel});
@@ -178,4 +182,34 @@ TEST_F(MipiPage, VirtualChannelOnlyOnTheTqx06Page) {
     vc->setCurrentIndex(3);
     tqx06->StorePage();
     EXPECT_EQ(loaded->info()->VirtualChannel, 3);
+}
+
+TEST_F(MipiPage, GeneratorWithout148Point5InTheClockTableWarnsThatTheClockIsLeftEmpty) {
+    auto page = show({"SysClock=74.25", "DEPP=960", "DEPR=1080", "HSPP=960", "VSSP=0", "VSPP=1237500"}, false,
+                     {"VCLKM0=74.25", "VCLKM1=100", "TXCLK0=800"});
+    ui.dialogHandlers.push_back([](QDialog& d) { dynamic_cast<MIPITimingGeneratorDlg&>(d).accept(); });
+    page->OnEasyTimingGenerator();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(ui.messages[0].caption, QStringLiteral("TestCaption"));
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("148.5 MHz")))
+        << ui.messages[0].text.toStdString();
+    // The timing is applied as computed; the empty clock list stores 0 until a clock is chosen.
+    EXPECT_EQ(loaded->info()->VSPP, 2475000);
+    EXPECT_EQ(list(*page, SettingMIPIAdvDlg::IDC_CLOCK)->currentIndex(), -1);
+    EXPECT_EQ(loaded->info()->SysClock, 0.0);
+}
+
+TEST_F(MipiPage, RestoreSetKeepsARawPixelFormatOverride) {
+    auto page = show({"MIPIPixelFormat=1"});
+    page.reset();
+    CTimerDlg dialog(makeMipiProfile(QStringLiteral("1.1.0.5")), loaded->context);
+    ui.fileAnswers.push_back(files.write(QStringLiteral("set.tqx"), {"MIPIPixelFormat=292"})); // 0x124
+    dialog.Button(CTimerDlg::IDC_RESTORE_SET)->click();
+    // No item shows the override, and the recalculation after the restore keeps it.
+    EXPECT_EQ(list(*dialog.Page(0), SettingMIPIAdvDlg::IDC_PIXEL_FORMAT)->currentIndex(), -1);
+    EXPECT_EQ(loaded->info()->MIPIPixelFormat, 292);
+    dialog.Button(CTimerDlg::IDC_APPLY)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(loaded->info()->MIPIPixelFormat, 292);
 }

@@ -8,9 +8,12 @@
 #include "setting_easy_dlg.h"
 #include "setting_std_dlg.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,29 @@ TEST_F(ParallelPages, EasyPageFillsWithoutDerivingAndShowsTheFrameOfThePlainFiel
     EXPECT_EQ(loaded.info()->BlankCode, -1);
 }
 
+TEST_F(ParallelPages, EasyAndStandardDerivationsResetByteSwapInParaTimerOnly) {
+    const struct {
+        bool rwp01;
+        bool standard;
+        int32_t byteSwap;
+    } cases[] = {{false, false, 0}, {false, true, 0}, {true, false, 3}, {true, true, 3}};
+    for (const auto& c : cases) {
+        LoadedContext loaded(writeFile({"ByteSwap=3", "PicWidth=1920", "PicHeight=1080", "SysClock=148.5"}),
+                             -1, ui);
+        std::unique_ptr<TabDialog> page;
+        if (c.standard) {
+            page = show<SettingStdDlg>(loaded, c.rwp01);
+        } else {
+            page = show<SettingEasyDlg>(loaded, c.rwp01);
+        }
+        EXPECT_EQ(loaded.info()->ByteSwap, 3); // filling derives nothing
+        const int widthId = c.standard ? int{SettingStdDlg::IDC_WIDTH} : int{SettingEasyDlg::IDC_WIDTH};
+        edit(*page, widthId)->setText(QStringLiteral("1280"));
+        EXPECT_EQ(loaded.info()->DEPP, 1280) << c.rwp01 << c.standard;
+        EXPECT_EQ(loaded.info()->ByteSwap, c.byteSwap) << c.rwp01 << c.standard;
+    }
+}
+
 TEST_F(ParallelPages, TextThatIsNotANumberReadsAsZero) {
     LoadedContext loaded(writeFile({"PicWidth=1920", "PicHeight=1080", "SysClock=148.5", "BlankCode=16"}), -1,
                          ui);
@@ -171,10 +197,24 @@ TEST_F(ParallelPages, AdvanceBitSizeListsRecalculateOnCloseUpInParaTimerAndOnCha
     for (const bool rwp01 : {false, true}) {
         LoadedContext loaded(writeFile({"ClockSize=16", "ColorSize=16", "SysClock=148.5"}), -1, ui);
         auto page = show<SettingAdvDlg>(loaded, rwp01);
-        select(*page, SettingAdvDlg::IDC_CLOCK_BITS, "8");
-        EXPECT_EQ(loaded.info()->ClockSize, rwp01 ? 8 : 16) << rwp01;
-        page->ControlAs<TqxComboBox>(SettingAdvDlg::IDC_CLOCK_BITS)->hidePopup();
+        page->show();
+        // A selection change alone (the keyboard on the closed list) recalculates only in RwpTimer.
+        select(*page, SettingAdvDlg::IDC_CLOCK_BITS, "24");
+        EXPECT_EQ(loaded.info()->ClockSize, rwp01 ? 24 : 16) << rwp01;
+
+        // A pick in the drop-down: Qt closes it first and commits the pick after; the close-up
+        // recalculation must read the picked size.
+        auto* bits = page->ControlAs<TqxComboBox>(SettingAdvDlg::IDC_CLOCK_BITS);
+        bits->showPopup();
+        ASSERT_TRUE(bits->view()->isVisible());
+        QTest::keyClick(bits->view(), Qt::Key_Up); // from "24" to "16"
+        QTest::keyClick(bits->view(), Qt::Key_Up); // to "8"
+        QTest::keyClick(bits->view(), Qt::Key_Return);
+        EXPECT_FALSE(bits->view()->isVisible());
+        EXPECT_EQ(bits->currentText(), QStringLiteral("8"));
+        QCoreApplication::processEvents();
         EXPECT_EQ(loaded.info()->ClockSize, 8) << rwp01;
+
         EXPECT_EQ(list(*page, TimingBlock::IDC_BYTE_SWAP)->itemText(1),
                   rwp01 ? QStringLiteral("D2,D3,D1,D0") : QStringLiteral("D2,D3,D0,D1"));
         // RwpTimer lists the "VCLKM" table, ParaTimer the "VCLK" table.

@@ -7,18 +7,22 @@
 #include "setting_easy_dlg.h"
 
 #include "tqx/editors/about_dialog.h"
+#include "tqx/editors/readable_text.h"
 #include "tqx/editors/tab_dialog.h"
 #include "tqx/editors/timer_app.h"
 #include "tqx/editors/timer_dialog.h"
 #include "tqx/editors/timing_block.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -114,21 +118,32 @@ TEST_F(TimerFrame, ApplyOnTheAdvanceTabWritesTheLoadedTimingUnchanged) {
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("PicWidth")), QStringLiteral("88"));
 }
 
-TEST_F(TimerFrame, ApplyOnTheEasyTabDerivesAllTenTimingValues) {
-    const QString file = writeTiming(QStringLiteral("t.tqx"), {"TAB=7"}); // names no tab: the first tab
-    EXPECT_EQ(runParaTimer(file,
-                           [](CTimerDlg& dialog) {
-                               EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
-                               apply(dialog);
-                           }),
-              0);
-    const QStringList expected = {"99000", "2376000", "280",  "1920", "1125",
-                                  "280",   "99280",   "1920", "280",  "1080"};
-    for (int i = 0; i < kTimingKeys.size(); ++i) {
-        EXPECT_EQ(TimingFileFixture::value(file, kTimingKeys[i]), expected[i])
-            << kTimingKeys[i].toStdString();
+TEST_F(TimerFrame, ApplyAtOnceOnTheEasyOrStandardTabDerivesAllTenTimingValues) {
+    // Filling a page derives nothing; Apply derives from the plain fields of the tab on show. The porches
+    // count on the Standard tab only.
+    const struct {
+        const char* tab;
+        int shownTab;
+        QStringList expected;
+    } cases[] = {
+        {"TAB=7", 0, {"99000", "2376000", "280", "1920", "1125", "280", "99280", "1920", "280", "1080"}},
+        {"TAB=1", 1, {"109620", "2728320", "280", "2156", "1165", "280", "197744", "1920", "516", "1080"}},
+    };
+    for (const auto& c : cases) {
+        const QString file =
+            writeTiming(QStringLiteral("t.tqx"), {c.tab, "HFP=88", "HBP=148", "VFP=4", "VBP=36"});
+        EXPECT_EQ(runParaTimer(file,
+                               [&c](CTimerDlg& dialog) {
+                                   EXPECT_EQ(dialog.Tabs()->currentIndex(), c.shownTab);
+                                   apply(dialog);
+                               }),
+                  0);
+        for (int i = 0; i < kTimingKeys.size(); ++i) {
+            EXPECT_EQ(TimingFileFixture::value(file, kTimingKeys[i]), c.expected[i])
+                << c.tab << " " << kTimingKeys[i].toStdString();
+        }
+        EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("TAB")), QString::number(c.shownTab));
     }
-    EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("TAB")), QStringLiteral("0"));
 }
 
 TEST_F(TimerFrame, CancelAndEscapeLeaveTheFileByteForByteUnchanged) {
@@ -166,6 +181,64 @@ TEST_F(TimerFrame, EnterInsideAPageApplies) {
                            }),
               0);
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("TAB")), QStringLiteral("1"));
+}
+
+TEST_F(TimerFrame, EnterOnAFocusedPushButtonPressesThatButtonAndNeverApplies) {
+    const QString file = writeTiming(QStringLiteral("t.tqx"));
+    const QByteArray before = TimingFileFixture::readAll(file);
+    const struct {
+        EditorProfile profile;
+        int pageWithGenerator;
+    } editors[] = {
+        {parallel::makeParallelProfile(false, "1.0.1.3"), 2},
+        {mipi::makeMipiProfile("1.1.0.5"), 0},
+        {dsi::makeDsiProfile("1.2.0.2"), 0},
+    };
+    for (const auto& editor : editors) {
+        LoadedContext loaded(file, editor.profile.boardKind, ui, files.dir());
+        CTimerDlg dialog(editor.profile, loaded.context);
+        dialog.Tabs()->setCurrentIndex(editor.pageWithGenerator);
+        dialog.show();
+        dialog.activateWindow(); // focus changes move the default mark only in the active window
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* generator = dialog.Page(editor.pageWithGenerator)->ControlAs<QPushButton>(1072);
+        ASSERT_NE(generator, nullptr);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            ui = ScriptedUi{};
+            // "&SAVE SET" and "&RESTORE SET" open their choosers (cancelled here).
+            dialog.Button(CTimerDlg::IDC_SAVE_SET)->setFocus();
+            QTest::keyClick(dialog.Button(CTimerDlg::IDC_SAVE_SET), key);
+            dialog.Button(CTimerDlg::IDC_RESTORE_SET)->setFocus();
+            QTest::keyClick(dialog.Button(CTimerDlg::IDC_RESTORE_SET), key);
+            EXPECT_EQ(ui.fileTitles, (std::vector<QString>{QStringLiteral("Device Setteing File Save"),
+                                                           QStringLiteral("Device Setteing File Restore")}))
+                << editor.profile.caption.toStdString();
+            // The page's generator button runs the generator (DsiTimer: EasyDsiTimer, missing here).
+            generator->setFocus();
+            QTest::keyClick(generator, key);
+            EXPECT_EQ(ui.dialogsShown + static_cast<int>(ui.messages.size()), 1)
+                << editor.profile.caption.toStdString();
+            EXPECT_TRUE(dialog.isVisible()) << editor.profile.caption.toStdString();
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_FALSE(dialog.Button(CTimerDlg::IDC_APPLY)->isDefault()); // the focused button is
+        }
+        EXPECT_EQ(TimingFileFixture::readAll(file), before) << editor.profile.caption.toStdString();
+
+        // Back in an edit, Enter applies again; so does Enter on a focused "&Apply".
+        auto* vssp = dialog.Page(editor.pageWithGenerator)->ControlAs<QLineEdit>(TimingBlock::IDC_VSSP);
+        vssp->setFocus();
+        EXPECT_TRUE(dialog.Button(CTimerDlg::IDC_APPLY)->isDefault());
+        QTest::keyClick(vssp, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << editor.profile.caption.toStdString();
+        dialog.setResult(QDialog::Rejected);
+        dialog.show();
+        dialog.Button(CTimerDlg::IDC_APPLY)->setFocus();
+        QTest::keyClick(dialog.Button(CTimerDlg::IDC_APPLY), Qt::Key_Enter);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << editor.profile.caption.toStdString();
+        QFile restore(file); // Apply wrote it; the next editor starts from the same file
+        ASSERT_TRUE(restore.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        restore.write(before);
+    }
 }
 
 TEST_F(TimerFrame, SwitchingTabsThenApplyingStoresTheShownTab) {
@@ -244,6 +317,45 @@ TEST_F(TimerFrame, SaveSetWritesTheChosenFileOnlyAndTheDialogStaysOpen) {
     EXPECT_EQ(TimingFileFixture::readAll(file), before);
 }
 
+TEST_F(TimerFrame, FailedSaveSetIsReportedAndTheDialogStaysOpen) {
+    const QString file = writeTiming(QStringLiteral("t.tqx"), {"TAB=2"});
+    const QByteArray before = TimingFileFixture::readAll(file);
+    const QString target = files.path(QStringLiteral("no-such-folder/copy.tqx"));
+    ui.fileAnswers.push_back(target);
+    EXPECT_EQ(runParaTimer(file,
+                           [](CTimerDlg& dialog) {
+                               dialog.Button(CTimerDlg::IDC_SAVE_SET)->click();
+                               EXPECT_NE(dialog.result(), QDialog::Accepted);
+                           }),
+              -1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Error: Setting File Save Failed\n[%1]").arg(target));
+    EXPECT_EQ(ui.messages[0].caption, QStringLiteral("ParaTimer"));
+    EXPECT_EQ(TimingFileFixture::readAll(file), before);
+}
+
+TEST_F(TimerFrame, SaveChooserAddsTheSetFileSuffixToATypedName) {
+    // The real chooser, typed into: a name without a suffix gets ".tqx", one with a suffix keeps it.
+    const struct {
+        const char* typed;
+        const char* chosen;
+    } cases[] = {{"copy", "copy.tqx"}, {"copy.ini", "copy.ini"}};
+    for (const auto& c : cases) {
+        QString chosen;
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            chooser->setDirectory(files.dir());
+            chooser->selectFile(QString::fromLatin1(c.typed));
+            QMetaObject::invokeMethod(chooser, "accept");
+        });
+        QtEditorUi qtUi;
+        chosen = qtUi.saveFileName(nullptr, QStringLiteral("Device Setteing File Save"),
+                                   QStringLiteral("TQX Setting File (*.tqx)"));
+        EXPECT_EQ(chosen, files.path(QString::fromLatin1(c.chosen)));
+    }
+}
+
 TEST_F(TimerFrame, FailedApplyIsReportedAndNeverEndsWithZero) {
     const QString file = writeTiming(QStringLiteral("t.tqx"));
     EXPECT_EQ(runParaTimer(file,
@@ -319,7 +431,8 @@ TEST_F(TimerFrame, EachEditorHasItsCaptionsTabsAndBoardKind) {
         EXPECT_EQ(dialog.Button(CTimerDlg::IDC_APPLY)->text(), QStringLiteral("&Apply"));
         EXPECT_TRUE(dialog.Button(CTimerDlg::IDC_APPLY)->isDefault());
         EXPECT_EQ(dialog.actions().size(), 2); // separator and the About entry
-        EXPECT_EQ(dialog.actions().at(1)->text(), c.profile.aboutMenuText);
+        EXPECT_EQ(dialog.actions().at(1)->text(),
+                  readableText(c.profile.aboutMenuText, japaneseFontInstalled()));
     }
 }
 
@@ -335,8 +448,26 @@ TEST_F(TimerFrame, AboutBoxShowsTheAboutText) {
         text = about.findChild<QLabel*>(QStringLiteral("aboutText"))->text();
     });
     dialog.actions().at(1)->trigger();
-    EXPECT_EQ(caption, QStringLiteral("バージョン情報 MipiTimer"));
+    EXPECT_EQ(caption, readableText(QStringLiteral("バージョン情報 MipiTimer"), japaneseFontInstalled()));
     EXPECT_EQ(text, QStringLiteral("MipiTimer, Version 1.0"));
+}
+
+TEST(ReadableText, JapaneseAboutTextsFallBackToEnglishOnlyWithoutAJapaneseFont) {
+    const struct {
+        const char* text;
+        bool japaneseFont;
+        const char* shown;
+    } cases[] = {
+        {"バージョン情報 ParaTimer(&A)...", true, "バージョン情報 ParaTimer(&A)..."},
+        {"バージョン情報 ParaTimer(&A)...", false, "About ParaTimer(&A)..."},
+        {"バージョン情報 MipiTimer", false, "About MipiTimer"},
+        {"About Tqx06Timer(&A)...", false, "About Tqx06Timer(&A)..."},
+        {"??????? ParaTimer", false, "??????? ParaTimer"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readableText(QString::fromUtf8(c.text), c.japaneseFont), QString::fromUtf8(c.shown))
+            << c.text;
+    }
 }
 
 TEST_F(TimerFrame, TabRunsThroughThePageOnShowThenTheButtons) {

@@ -3,7 +3,6 @@
 
 #include "tqx/editors/editor_context.h"
 
-#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -30,7 +29,6 @@ struct EditorProfile {
     QString aboutCaption;  // caption of the About box
     QString aboutText;     // e.g. "ParaTimer, Version 1.0"
     QString fileVersion;   // e.g. "1.0.1.3"
-    QSize dialogSize;      // initial size of the main dialog; empty: as the layout wants
 };
 
 } // namespace tqx::editors

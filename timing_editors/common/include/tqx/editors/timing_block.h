@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-class QGroupBox;
 class QLineEdit;
 
 namespace tqx::editors {
@@ -47,10 +46,9 @@ public:
     // PicWidth/PicHeight, FrmWidth/FrmHeight and the ten timing values.
     TimingBlock(TabDialog* page, BindingSet& bindings);
 
-    QGroupBox* ActiveGroup() const { return active_.Box(); }
-    QGroupBox* OutputGroup() const { return outputGroup_.Box(); }
-    QGroupBox* TimingGroupBox() const { return timing_.Box(); }
-    // The timing group, for the page's own rows below the ten edits.
+    FormGroup& ActiveGroup() { return active_; }
+    FormGroup& OutputGroup() { return outputGroup_; }
+    // The timing group, also for the page's own rows below the ten edits.
     FormGroup& TimingGroup() { return timing_; }
 
     QLineEdit* DeppEdit() const { return depp_; }
