@@ -103,6 +103,20 @@ TEST_F(Document, FailedOpenAfterAGoodOneKeepsThePictureButDropsTheFrames) {
     }
 }
 
+TEST_F(Document, ReanalysisAfterAnOptionChangeReportsItsOutcome) {
+    EXPECT_FALSE(doc->ReanalyseWithNewOptions());
+    EXPECT_EQ(doc->GetStatusText(), "") << "no file";
+    ASSERT_EQ(doc->OpenFile(dir.file("clip.frm")), 0);
+    ASSERT_TRUE(doc->NextFrame());
+    EXPECT_TRUE(doc->ReanalyseWithNewOptions());
+    EXPECT_EQ(doc->GetStatusText(), "Analyze Complete");
+    EXPECT_EQ(doc->GetCurrentFrame(), 0);
+    std::filesystem::remove(dir.file("clip.frm"));
+    EXPECT_FALSE(doc->ReanalyseWithNewOptions());
+    EXPECT_EQ(doc->GetStatusText(), "Analyze Incomplete");
+    EXPECT_EQ(doc->GetFrameList(), nullptr);
+}
+
 TEST_F(Document, NavigationStaysInsideTheFile) {
     ASSERT_EQ(doc->OpenFile(dir.file("clip.frm")), 0);
     const auto firstPixel = [&] { return doc->GetViewFrame()->GetBuffer()[0]; };

@@ -6,6 +6,7 @@
 #include <tqx/platform/file_locations.h>
 
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,12 @@ bool CTQXGeneratorApp::InitInstance(const QStringList& arguments) {
     sink_.setParentWindow(frame_.get());
     if (!options.quiet)
         frame_->show();
-    if (!options.file.empty())
-        doc_->OpenFile(options.file);
+    if (!options.file.empty()) {
+        // Made absolute first: opening a frame index changes the current directory, and a later
+        // re-analysis (after File Option) must still find the file.
+        std::error_code ec;
+        const std::filesystem::path path = std::filesystem::absolute(options.file, ec);
+        doc_->OpenFile(ec ? options.file : path.string());
+    }
     return true;
 }

@@ -74,6 +74,23 @@ bool CTQXGeneratorDoc::AnalyseFile() {
     return true;
 }
 
+bool CTQXGeneratorDoc::ReanalyseWithNewOptions() {
+    SetStatusText(generator::kStrFileAnalyzing);
+    ShowStatusText();
+    busy(true);
+    redraw();
+    const bool analysed = AnalyseFile();
+    if (analysed)
+        SetStatusText(generator::kStrAnalyzeComplete);
+    else if (!filePath_.empty())
+        SetStatusText(generator::kStrAnalyzeIncomplete);
+    else
+        SetStatusText(std::string());
+    ShowStatusText();
+    busy(false);
+    return analysed;
+}
+
 int CTQXGeneratorDoc::GetTotalFrames() const {
     return frameList_ ? frameList_->GetTotalFrames() : 0;
 }

@@ -63,6 +63,10 @@ public:
     // nothing happens, when there is no file path; false with no frame list when the file cannot be
     // analysed (the old view frame stays).
     bool AnalyseFile();
+    // After the player options changed (File Option, a remote option message): "File Analyzing", then
+    // AnalyseFile, then "Analyze Complete", or "Analyze Incomplete" when a file path exists and the
+    // analysis failed, or an empty status text when there is no file. The result of AnalyseFile.
+    bool ReanalyseWithNewOptions();
     // How the last AnalyseFile failed (None after a success).
     const Analysis& lastAnalysis() const { return lastAnalysis_; }
 
