@@ -9,6 +9,7 @@
 #include <tqx/platform/profile.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -98,6 +99,27 @@ TEST(MainWindow, NavigationAndZoomShowInTheStatusBar) {
         EXPECT_EQ(frame.paneText(3), s.zoomText) << s.command;
     }
     EXPECT_EQ(frame.view()->destinationSize(), QSize(16, 8));
+}
+
+TEST(MainWindow, FunctionKeysReachTheirCommands) {
+    WindowFixture w;
+    CMainFrame& frame = *w.frame;
+    int controls = 0;
+    frame.setCommandHandler(command::kDeviceControl, [&] { ++controls; });
+    ASSERT_EQ(w.doc->OpenFile(w.file("clip.frm")), 0); // device id 0: Control is enabled
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+
+    QTest::keyClick(&frame, Qt::Key_F7);
+    EXPECT_EQ(frame.paneText(3), "x2 ");
+    QTest::keyClick(&frame, Qt::Key_F8);
+    EXPECT_EQ(frame.paneText(3), "x1 ");
+    QTest::keyClick(&frame, Qt::Key_F6);
+    EXPECT_EQ(controls, 1);
+    QTest::keyClick(&frame, Qt::Key_F4); // no editor in the program folder
+    ASSERT_EQ(w.sink.messages.size(), 1u);
+    EXPECT_EQ(w.sink.messages[0].text, "Execution module [ParaTimer] does not exist.");
 }
 
 TEST(MainWindow, ViewPlayShowsEachFrameThenFrameZeroAndStops) {
