@@ -1,11 +1,11 @@
 // CTimerDlg: the editors' main dialog.
 #include "tqx/editors/timer_dialog.h"
 
-#include "tqx/editors/about_dialog.h"
 #include "tqx/editors/editor_ui.h"
 #include "tqx/editors/readable_text.h"
 #include "tqx/editors/tab_dialog.h"
 #include "tqx/editors/timer_app.h"
+#include "tqx/qt/about_dialog.h"
 
 #include <QAction>
 #include <QFont>
@@ -166,9 +166,11 @@ void CTimerDlg::OnRestoreSet() {
 }
 
 void CTimerDlg::OnAbout() {
-    EditorProfile shown = profile_;
-    shown.aboutCaption = readableText(profile_.aboutCaption, japaneseFontInstalled());
-    CAboutDlg about(shown, this);
+    tqx::qt::AboutContent content;
+    content.caption = readableText(profile_.aboutCaption, japaneseFontInstalled());
+    content.programText = profile_.aboutText;
+    content.versionText = QStringLiteral("Timing File Editor %1").arg(profile_.fileVersion);
+    tqx::qt::CAboutDlg about(content, this);
     context_.ui->exec(about);
 }
 

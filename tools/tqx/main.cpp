@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     tqx::tool::addBoardCommands(app);
     tqx::tool::addFileCommands(app);
     tqx::tool::addPlayCommands(app);
+    tqx::tool::addDemoCommands(app);
 
     try {
         app.parse(argc, argv);

@@ -7,11 +7,11 @@
 #include "para_profile.h"
 #include "parallel_generator_dlg.h"
 
-#include "tqx/editors/about_dialog.h"
 #include "tqx/editors/editor_context.h"
 #include "tqx/editors/editor_style.h"
 #include "tqx/editors/editor_ui.h"
 #include "tqx/editors/timer_dialog.h"
+#include "tqx/qt/about_dialog.h"
 
 #include <TQX09USB30/TQXSettingHelper.h>
 
@@ -132,7 +132,12 @@ int main(int argc, char** argv) {
     easydsi::EasyDsiTimerDlg easyDsi(ui, {594.0, 1188.0}, easydsi::DsiRequest{});
     shootDialog(easyDsi, outDir, QStringLiteral("EasyDsiTimer"));
 
-    CAboutDlg about(mipi::makeMipiProfile(QStringLiteral("1.1.0.5")));
+    const EditorProfile mipiProfile = mipi::makeMipiProfile(QStringLiteral("1.1.0.5"));
+    tqx::qt::AboutContent aboutContent;
+    aboutContent.caption = mipiProfile.aboutCaption;
+    aboutContent.programText = mipiProfile.aboutText;
+    aboutContent.versionText = QStringLiteral("Timing File Editor %1").arg(mipiProfile.fileVersion);
+    tqx::qt::CAboutDlg about(aboutContent);
     shootDialog(about, outDir, QStringLiteral("About"));
     return 0;
 }

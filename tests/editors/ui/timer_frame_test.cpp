@@ -6,12 +6,12 @@
 #include "para_profile.h"
 #include "setting_easy_dlg.h"
 
-#include "tqx/editors/about_dialog.h"
 #include "tqx/editors/readable_text.h"
 #include "tqx/editors/tab_dialog.h"
 #include "tqx/editors/timer_app.h"
 #include "tqx/editors/timer_dialog.h"
 #include "tqx/editors/timing_block.h"
+#include "tqx/qt/about_dialog.h"
 
 #include <QApplication>
 #include <QDir>

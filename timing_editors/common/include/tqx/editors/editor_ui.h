@@ -1,36 +1,29 @@
-// What the editors ask of the user: message boxes, file choosers and modal dialogs. The programs use the
-// Qt implementation; tests put a scripted one in its place.
+// The editors' user prompts: the suite's prompts interface under the name the editor code uses.
 #pragma once
 
-#include <QMessageBox>
-#include <QString>
-
-class QDialog;
-class QWidget;
+#include "tqx/qt/user_prompts.h"
 
 namespace tqx::editors {
 
-class EditorUi {
-public:
-    virtual ~EditorUi() = default;
-    // A message box with an OK button.
-    virtual void message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
-                         const QString& text) = 0;
-    // The save-file chooser (asks before overwriting); an empty result means cancelled.
-    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
-    // The open-file chooser for existing files; an empty result means cancelled.
-    virtual QString openFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
-    // Runs a dialog modally; QDialog::Accepted or QDialog::Rejected.
-    virtual int exec(QDialog& dialog) = 0;
-};
+class EditorUi : public tqx::qt::UserPrompts {};
 
+// The Qt prompts.
 class QtEditorUi final : public EditorUi {
 public:
     void message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
-                 const QString& text) override;
-    QString saveFileName(QWidget* parent, const QString& title, const QString& filter) override;
-    QString openFileName(QWidget* parent, const QString& title, const QString& filter) override;
-    int exec(QDialog& dialog) override;
+                 const QString& text) override {
+        prompts_.message(parent, icon, caption, text);
+    }
+    QString saveFileName(QWidget* parent, const QString& title, const QString& filter) override {
+        return prompts_.saveFileName(parent, title, filter);
+    }
+    QString openFileName(QWidget* parent, const QString& title, const QString& filter) override {
+        return prompts_.openFileName(parent, title, filter);
+    }
+    int exec(QDialog& dialog) override { return prompts_.exec(dialog); }
+
+private:
+    tqx::qt::QtUserPrompts prompts_;
 };
 
 } // namespace tqx::editors

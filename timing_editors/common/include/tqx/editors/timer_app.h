@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tqx/editors/editor_profile.h"
+#include "tqx/qt/suite_icon.h"
 
 #include <QIcon>
 #include <QString>
@@ -40,7 +41,9 @@ private:
 // The whole program: makes the QApplication, runs CTimerApp with the Qt prompts, returns the exit code.
 int runTimerProgram(int argc, char** argv, EditorProfile profile);
 
-// The editors' icon, drawn in code.
-QIcon editorIcon();
+// The editors' icon: the suite's icon.
+inline QIcon editorIcon() {
+    return tqx::qt::suiteIcon();
+}
 
 } // namespace tqx::editors

@@ -1,19 +1,19 @@
-// The Qt implementation of the editors' user prompts.
-#include "tqx/editors/editor_ui.h"
+// The Qt implementation of the user prompts.
+#include "tqx/qt/user_prompts.h"
 
 #include <QDialog>
 #include <QFileDialog>
 #include <QRegularExpression>
 
-namespace tqx::editors {
+namespace tqx::qt {
 
-void QtEditorUi::message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
-                         const QString& text) {
+void QtUserPrompts::message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                            const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-QString QtEditorUi::saveFileName(QWidget* parent, const QString& title, const QString& filter) {
+QString QtUserPrompts::saveFileName(QWidget* parent, const QString& title, const QString& filter) {
     // The chooser asks before overwriting and never changes the program's current directory. A name typed
     // without a suffix gets the filter's ("*.tqx" gives ".tqx") before the overwrite question, so the file
     // is found again by the open chooser's filter. Qt's own chooser is used because it does both on
@@ -32,12 +32,12 @@ QString QtEditorUi::saveFileName(QWidget* parent, const QString& title, const QS
     return chooser.selectedFiles().constFirst();
 }
 
-QString QtEditorUi::openFileName(QWidget* parent, const QString& title, const QString& filter) {
+QString QtUserPrompts::openFileName(QWidget* parent, const QString& title, const QString& filter) {
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
-int QtEditorUi::exec(QDialog& dialog) {
+int QtUserPrompts::exec(QDialog& dialog) {
     return dialog.exec();
 }
 
-} // namespace tqx::editors
+} // namespace tqx::qt

@@ -1,14 +1,16 @@
-// The editors' icon, drawn in code: a waveform of sync pulses on a dark tile.
-#include "tqx/editors/timer_app.h"
+// The suite's icon, drawn in code: a waveform of sync pulses on a dark tile.
+#include "tqx/qt/suite_icon.h"
+
+#include <algorithm>
 
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace tqx::editors {
+namespace tqx::qt {
 
-QIcon editorIcon() {
+QIcon suiteIcon() {
     QIcon icon;
     for (const int size : {16, 32, 48}) {
         QPixmap pixmap(size, size);
@@ -39,4 +41,4 @@ QIcon editorIcon() {
     return icon;
 }
 
-} // namespace tqx::editors
+} // namespace tqx::qt
