@@ -39,6 +39,7 @@ CMainFrame& WindowFixture::openWindow() {
     MainFrameSetup setup;
     setup.doc = doc.get();
     setup.sink = &sink;
+    setup.prompts = &prompts;
     setup.windowSettingsFile = dir.path() / "window.ini";
     setup.timingFile = dir.path() / "TQXGenerator.tqx";
     setup.programFolder = dir.path() / "programs";

@@ -29,11 +29,12 @@ bool CTQXGeneratorApp::InitInstance(const QStringList& arguments) {
     tqx::shell::MainFrameSetup setup;
     setup.doc = doc_.get();
     setup.sink = &sink_;
+    setup.prompts = &prompts_;
     setup.timingFile = timingFilePath_;
     setup.windowSettingsFile = windowSettingsFile_;
     setup.quiet = options.quiet;
     frame_ = std::make_unique<CMainFrame>(setup);
-    sink_.setParentWindow(frame_.get());
+    sink_.setWindow(frame_.get());
     if (!options.quiet)
         frame_->show();
     if (!options.file.empty()) {

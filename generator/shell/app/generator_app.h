@@ -4,7 +4,9 @@
 
 #include "generator_doc.h"
 #include "main_frame.h"
-#include "message_box_sink.h"
+
+#include <tqx/qt/message_box_sink.h>
+#include <tqx/qt/user_prompts.h>
 
 #include <QStringList>
 
@@ -30,7 +32,8 @@ public:
     tqx::shell::CTQXGeneratorDoc* document() const { return doc_.get(); }
 
 private:
-    tqx::shell::MessageBoxSink sink_;
+    tqx::qt::QtUserPrompts prompts_;
+    tqx::qt::MessageBoxSink sink_{prompts_};
     std::filesystem::path windowSettingsFile_;
     std::filesystem::path timingFilePath_;
     std::unique_ptr<tqx::shell::CTQXGeneratorDoc> doc_;

@@ -1,16 +1,22 @@
 // CMainFrame: menus, toolbar, status bar, command enabling, window settings, drops and Device > Setting.
 #include "main_frame.h"
 
-#include "command_icons.h"
+#include "color_bar_dialog.h"
 #include "command_ids.h"
 #include "editor_launch.h"
 #include "file_drop.h"
+#include "file_info_dialog.h"
+#include "gen_option_dialog.h"
 #include "generator_view.h"
+#include "jump_to_dialog.h"
 #include "program_runner.h"
 #include "status_texts.h"
 #include "window_settings.h"
 
 #include <tqx/platform/file_locations.h>
+#include <tqx/qt/about_dialog.h>
+#include <tqx/qt/suite_icon.h>
+#include <tqx/qt/toolbar_icons.h>
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -101,12 +107,14 @@ const char* const kPaneSamples[5] = {"Analyze Incomplete", "0000", "00000/00000 
 
 CMainFrame::CMainFrame(const MainFrameSetup& setup, QWidget* parent)
     : QMainWindow(parent), doc_(*setup.doc), sink_(*setup.sink),
+      prompts_(setup.prompts ? *setup.prompts : static_cast<tqx::qt::UserPrompts&>(ownPrompts_)),
       windowSettingsFile_(setup.windowSettingsFile.empty() ? tqx::platform::windowSettingsPath()
                                                            : setup.windowSettingsFile),
       timingFile_(setup.timingFile.empty() ? tqx::platform::timingFilePath() : setup.timingFile),
       programFolder_(setup.programFolder.empty() ? tqx::platform::programFolder() : setup.programFolder),
       quiet_(setup.quiet), view_(new CTQXGeneratorView(doc_, this)) {
     setObjectName(QStringLiteral("TQXGenerator"));
+    setWindowIcon(tqx::qt::suiteIcon());
     setCentralWidget(view_);
     setMinimumSize(480, 320);
     resize(1024, 768);
@@ -140,7 +148,7 @@ void CMainFrame::createActions() {
         a->setShortcutContext(Qt::WindowShortcut);
         a->setToolTip(QString::fromLatin1(c.tip));
         a->setStatusTip(QString());
-        a->setIcon(commandIcon(c.id));
+        a->setIcon(tqx::qt::toolbarIcon(c.id));
         a->setIconVisibleInMenu(false);
         a->setData(c.id);
         const int id = c.id;
@@ -165,6 +173,11 @@ void CMainFrame::createActions() {
     handlers_[command::kViewToolbar] = [this] { toolBar_->setVisible(!toolBar_->isVisible()); };
     handlers_[command::kViewStatusBar] = [this] { statusBar()->setVisible(!statusBar()->isVisible()); };
     handlers_[command::kDeviceSetting] = [this] { onDeviceSetting(); };
+    handlers_[command::kFileOption] = [this] { onFileOption(); };
+    handlers_[command::kViewJumpTo] = [this] { onJumpTo(); };
+    handlers_[command::kFileInformation] = [this] { onFileInformation(); };
+    handlers_[command::kColorBar] = [this] { onColorBar(); };
+    handlers_[command::kAppAbout] = [this] { onAbout(); };
     // The Tool menu's update commands do nothing; their flags only say whether a board is selected.
     for (int id :
          {command::kFirmwareUpdate, command::kFpgaUpdate, command::kSendMemoryDump, command::kOutputWave})
@@ -309,7 +322,7 @@ void CMainFrame::refreshCommandStates() {
 void CMainFrame::setPlaying(bool playing) {
     const auto carry = [this](QAction* place, int id) {
         place->setData(id);
-        place->setIcon(commandIcon(id));
+        place->setIcon(tqx::qt::toolbarIcon(id));
         place->setText(actions_.at(id)->toolTip());
         place->setToolTip(actions_.at(id)->toolTip());
     };
@@ -376,12 +389,52 @@ void CMainFrame::busyChanged(bool busy) {
 void CMainFrame::onFileOpen() {
     CGenOption& options = *doc_.GetOptions();
     options.Load();
-    const QString filter =
-        QStringLiteral("Supported Format (*.frm *.avi *.avit *.frmt *.raw *.bw *.dat);;All Files (*)");
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open"), QString::fromStdString(options.GetLastFileName()), filter);
+    const QString path = prompts_.openFileName(
+        this, QStringLiteral("Open"),
+        QStringLiteral("Supported Format (*.frm *.avi *.avit *.frmt *.raw *.bw *.dat);;All Files (*)"));
     if (!path.isEmpty())
         doc_.OpenFile(path.toStdString());
+}
+
+void CMainFrame::onFileOption() {
+    clearStatusText();
+    CGenOptionDialog dialog(*doc_.GetOptions(), this);
+    if (prompts_.exec(dialog) == QDialog::Accepted)
+        doc_.ReanalyseWithNewOptions();
+    refreshStatusBar();
+}
+
+void CMainFrame::onJumpTo() {
+    JumpToTarget target;
+    target.totalFrames = doc_.GetTotalFrames();
+    target.currentFrame = doc_.GetCurrentFrame();
+    target.goToFrame = [this](int index) { doc_.GoToFrame(index); };
+    auto* dialog = new CJumpToDialog(std::move(target), this); // deletes itself when closed
+    dialog->show();
+    clearStatusText();
+}
+
+void CMainFrame::onFileInformation() {
+    auto* dialog = new CFileInfoDialog(doc_.GetFrameList(), this); // deletes itself when closed
+    dialog->show();
+    clearStatusText();
+}
+
+void CMainFrame::onColorBar() {
+    if (!colorBar_) {
+        colorBar_ = new CColorBarDialog([this] { return static_cast<CTQXBulkData*>(doc_.GetFrameList()); },
+                                        *doc_.GetOptions(), this);
+        view_->setColorBarWindow(colorBar_);
+        connect(view_, &CTQXGeneratorView::pictureMouseMoved, colorBar_.data(), &CColorBarDialog::ShowPixel);
+    }
+    colorBar_->show();
+    colorBar_->raise();
+    clearStatusText();
+}
+
+void CMainFrame::onAbout() {
+    tqx::qt::CAboutDlg dialog(tqx::qt::generatorAboutContent(doc_.GetControl(), doc_.GetDeviceId()), this);
+    prompts_.exec(dialog);
 }
 
 void CMainFrame::dropFiles(const QStringList& paths) {

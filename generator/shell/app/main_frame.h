@@ -2,10 +2,14 @@
 // document's flags, window settings, file drops, and Device > Setting.
 #pragma once
 
+#include "color_bar_dialog.h"
 #include "generator_doc.h"
 #include "message_sink.h"
 
+#include <tqx/qt/user_prompts.h>
+
 #include <QMainWindow>
+#include <QPointer>
 
 #include <filesystem>
 #include <functional>
@@ -20,6 +24,7 @@ namespace tqx::shell {
 struct MainFrameSetup {
     CTQXGeneratorDoc* doc = nullptr;
     generator::MessageSink* sink = nullptr;
+    qt::UserPrompts* prompts = nullptr; // file choosers and modal dialogs; null: the Qt ones
     std::filesystem::path windowSettingsFile;
     std::filesystem::path timingFile;
     std::filesystem::path programFolder; // where the timing editors lie
@@ -61,6 +66,9 @@ public:
     // was opened.
     void dropFiles(const QStringList& paths);
 
+    // The Color Bar dialog once it has been made (null before).
+    tqx::shell::CColorBarDialog* colorBarDialog() const { return colorBar_.data(); }
+
     // Device > Setting: the timing editor for the selected board, then the picture-size check.
     void onDeviceSetting();
 
@@ -88,10 +96,17 @@ private:
     void loadWindowSettings();
     void setPlaying(bool playing);
     void onFileOpen();
+    void onFileOption();
+    void onJumpTo();
+    void onFileInformation();
+    void onColorBar();
+    void onAbout();
     bool commandEnabled(int commandId) const;
 
     tqx::shell::CTQXGeneratorDoc& doc_;
     tqx::generator::MessageSink& sink_;
+    tqx::qt::QtUserPrompts ownPrompts_;
+    tqx::qt::UserPrompts& prompts_;
     std::filesystem::path windowSettingsFile_;
     std::filesystem::path timingFile_;
     std::filesystem::path programFolder_;
@@ -105,5 +120,6 @@ private:
     QAction* playPlace_ = nullptr;
     QAction* stopPlace_ = nullptr;
     QLabel* panes_[5] = {};
+    QPointer<tqx::shell::CColorBarDialog> colorBar_; // made once, shown again on later uses
     int busyDepth_ = 0;
 };
