@@ -43,7 +43,8 @@ TEST_F(EditTool, RunsTheEditorOfTheFirstBoardWithTheQuotedFile) {
 
     const tqx::test::CommandRun run = runTool(edit("--picture 640x480"));
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("board: TQX-06 DSI (kind 5, device 0x00000000)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("board: TQX-06 DSI (kind 5, device 0x00000000)"), std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("editor: DsiTimer\nexit code: 0"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("does not match"), std::string::npos) << "DSI boards are not checked";
     EXPECT_EQ(recordedArguments(folder.path(), "DsiTimer"),
@@ -79,7 +80,8 @@ TEST_F(EditTool, FailedOrMissingEditorEndsNonZero) {
 
     run = runTool(edit(""));
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.output.find("Execution module [ParaTimer] does not exist."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Execution module [ParaTimer] does not exist."), std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("tqx: editor program not found: " + folder.file("ParaTimer").string()),
               std::string::npos)
         << run.output;

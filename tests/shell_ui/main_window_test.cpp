@@ -275,5 +275,20 @@ TEST(StartUpWindow, QuietHidesTheWindowOnlyAsTheFirstArgument) {
     }
 }
 
+TEST(StartUpWindow, AFileNamedAfterTheOptionsIsOpenedByItsFullPath) {
+    ensureQtApp();
+    framesource::test::TempDir dir;
+    framesource::test::CurrentDirGuard cwd;
+    std::filesystem::current_path(dir.path());
+    framesource::test::writeFile(dir.file("clip.frm"),
+                                 framesource::test::frameFile({framesource::test::filled(16, 1)}, 4, 2, 16));
+    CTQXGeneratorApp app(dir.path() / "window.ini");
+    ASSERT_TRUE(app.InitInstance({"-quiet", "clip.frm"}));
+    EXPECT_FALSE(app.mainFrame()->isVisible());
+    EXPECT_EQ(app.document()->GetFilePath(), dir.file("clip.frm"));
+    EXPECT_EQ(app.document()->GetViewState(), kViewStatePicture);
+    EXPECT_EQ(app.mainFrame()->paneText(0), "Analyze Complete");
+}
+
 } // namespace
 } // namespace tqx::shell::test
