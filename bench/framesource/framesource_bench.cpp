@@ -1,5 +1,7 @@
-// Display conversion of 1080p frames and sequential reading of a large frame file, in frames per second.
+// Display conversion of 1080p frames (Build, and each conversion path) and sequential reading of a large
+// frame file, in frames per second.
 #include "bulk_data_list.h"
+#include "conversion_kernels.h"
 #include "frame_header.h"
 #include "gen_option.h"
 #include "view_bulk_data.h"
@@ -67,12 +69,41 @@ void BM_Build(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * header.FrameDataSize);
 }
 
+// Every picture type at its usual storage: 4:2:2 and RGB565 at 2 bytes a pixel, RGB24 at 3, raw
+// samples of 10 to 16 bits in 16-bit words, 20-bit samples in 24 bits, 8-bit samples in bytes.
 BENCHMARK(BM_Build)->Name("Build/YUY2")->Args({0, 2, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build)->Name("Build/YVYU")->Args({1, 2, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Name("Build/UYVY")->Args({2, 2, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build)->Name("Build/VYUY")->Args({3, 2, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Name("Build/RGB565")->Args({4, 2, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Name("Build/RGB24")->Args({12, 3, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build)->Name("Build/raw8")->Args({5, 1, 8})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Name("Build/raw10")->Args({6, 2, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build)->Name("Build/raw12")->Args({7, 2, 12})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build)->Name("Build/raw14")->Args({10, 2, 14})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Name("Build/raw16")->Args({11, 2, 16})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build)->Name("Build/raw20")->Args({13, 3, 24})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build)->Name("Build/raw8NA")->Args({14, 2, 16})->Unit(benchmark::kMillisecond);
+
+// One conversion path (scalar or one SIMD target) on a 1080p frame, to compare the paths.
+void convertWith(benchmark::State& state, const tqx::framesource::ConversionKernels* kernels, int pictureType,
+                 int bytesPerPixel) {
+    tqx::framesource::ConvertSettings settings;
+    settings.pictureType = pictureType;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.sourceKindWord = 2;
+    const std::size_t size = std::size_t{kWidth} * kHeight * static_cast<std::size_t>(bytesPerPixel);
+    const auto frame = noise(size);
+    std::vector<uint32_t> out(std::size_t{kWidth} * kHeight);
+    for (auto _ : state) {
+        tqx::framesource::convertFrame(settings, frame.data(), frame.size(), out.data(), out.size(),
+                                       *kernels);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
 
 // A frame file of 1080p YUY2 records (about 256 MiB), written once; it stays in the page cache.
 const std::string& largeFrameFile() {
@@ -140,6 +171,17 @@ BENCHMARK(BM_PreadBaseline)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    struct PathCase {
+        const char* name;
+        int pictureType, bytesPerPixel;
+    };
+    for (const PathCase& c : {PathCase{"YUY2", 0, 2}, PathCase{"RGB565", 4, 2}, PathCase{"RGB24", 12, 3}}) {
+        for (const tqx::framesource::ConversionKernels* kernels : tqx::framesource::availableKernels()) {
+            benchmark::RegisterBenchmark((std::string("Path/") + c.name + "/" + kernels->name).c_str(),
+                                         convertWith, kernels, c.pictureType, c.bytesPerPixel)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -138,6 +138,11 @@ std::string CTQXBulkData::GetFolder() const {
     return folder_;
 }
 
+bool CTQXBulkData::IsRawFrame(int index) const {
+    std::lock_guard lock(mutex_);
+    return doIsRawFrame(index);
+}
+
 int CTQXBulkData::GetFirstHeader(sFrameHeader& header) {
     std::lock_guard lock(mutex_);
     CTQXBulkDataInfo* info = doGetFileInfo(0);
@@ -165,6 +170,34 @@ int CTQXBulkData::CopyCurrentFrameAndNext(unsigned char* dst, std::size_t size) 
     std::memcpy(dst, view.data, n);
     std::memset(dst + n, 0, size - n);
     return doNext();
+}
+
+bool CTQXBulkData::ReadFrameInto(int index, unsigned char* dst, std::size_t size) {
+    std::lock_guard lock(mutex_);
+    return doReadFrameInto(index, dst, size);
+}
+
+uint32_t CTQXBulkData::CopyFramesAndNext(unsigned char* dst, std::size_t stride, std::size_t size,
+                                         uint32_t count) {
+    std::lock_guard lock(mutex_);
+    FrameView view;
+    if (count == 0 || !currentFrameView(view))
+        return 0;
+    const std::size_t n = std::min(size, view.size);
+    std::memcpy(dst, view.data, n);
+    std::memset(dst + n, 0, size - n);
+    // Next goes on to the following frame, wraps with the loop flag, and stays on the last one without.
+    const auto next = [this](int g) { return g + 1 < total_ ? g + 1 : (loop_ != 0 ? 0 : g); };
+    int g = currentIndex_;
+    for (uint32_t k = 1; k < count; ++k) {
+        g = next(g);
+        if (!doReadFrameInto(g, dst + std::size_t{k} * stride, size))
+            std::memset(dst + std::size_t{k} * stride, 0, size);
+    }
+    // The frame after the run is read into the reader as usual: it is the next run's first frame.
+    if (const int after = next(g); after != currentIndex_)
+        doSeek(after);
+    return count;
 }
 
 // ---- implementations (mutex held) ----
@@ -285,7 +318,31 @@ bool CTQXBulkData::currentFrameView(FrameView& view) {
         return false;
     view.size = static_cast<std::size_t>(reader.GetFrameDataSize());
     view.firstHeader = readers_[0]->Header();
+    view.rawFile = reader.GetMode() == CTQXBulkDataInfo::kModeRaw;
     return true;
+}
+
+bool CTQXBulkData::doReadFrameInto(int index, unsigned char* dst, std::size_t size) {
+    int64_t first = 0;
+    for (const auto& reader : readers_) {
+        const int count = reader->GetFrameCount();
+        if (index < first + count)
+            return reader->ReadFrameInto(static_cast<int>(index - first), dst, size) >= 0;
+        first += count;
+    }
+    return false;
+}
+
+bool CTQXBulkData::doIsRawFrame(int index) const {
+    if (index < 0 || index >= total_)
+        return false;
+    int64_t first = 0;
+    for (const auto& reader : readers_) {
+        first += reader->GetFrameCount();
+        if (index < first)
+            return reader->GetMode() == CTQXBulkDataInfo::kModeRaw;
+    }
+    return false;
 }
 
 int CTQXBulkData::doSeek(int index) {

@@ -25,6 +25,7 @@ public:
         sFrameHeader firstHeader;
         const unsigned char* data = nullptr;
         std::size_t size = 0;
+        bool rawFile = false; // the frame comes from a raw file (shown with the raw layout)
     };
 
     explicit CTQXBulkData(tqx::generator::MessageSink& sink = tqx::generator::defaultMessageSink());
@@ -58,6 +59,9 @@ public:
     int GetFirstHeader(sFrameHeader& header);
     // Goes to the first frame of file n (entry n of a frame list). 0 when n is out of range.
     int SeekFile(int n);
+    // Whether global frame `index` comes from a raw file, alone or named in a frame index. This one rule
+    // decides where the raw layout applies: reading, display and the output's byte order.
+    bool IsRawFrame(int index) const;
 
     unsigned GetFileCount() const;
     // Name of file n as opened (for a frame index: the line as written), or "".
@@ -78,6 +82,13 @@ public:
     std::size_t CopyCurrentFrame(unsigned char* dst, std::size_t size);
     // CopyCurrentFrame, then Next, as one step. The result of Next (0 also when there was no frame).
     int CopyCurrentFrameAndNext(unsigned char* dst, std::size_t size);
+    // CopyCurrentFrameAndNext `count` times into slots `stride` bytes apart, as one step. The frames
+    // after the first are read from their files straight into their slots (one copy of each instead of
+    // two); the position ends where the Next calls would have left it. The frames copied.
+    uint32_t CopyFramesAndNext(unsigned char* dst, std::size_t stride, std::size_t size, uint32_t count);
+    // Reads frame `index` into dst (size bytes, zeros after the frame) without moving. false when there
+    // is no such frame or the read fails.
+    bool ReadFrameInto(int index, unsigned char* dst, std::size_t size);
 
 protected:
     // Implementations, called with the mutex held. The frame list overrides them.
@@ -92,6 +103,9 @@ protected:
     virtual int doPrev();
     virtual int doSeekFile(int n);
     virtual bool currentFrameView(FrameView& view);
+    virtual bool doIsRawFrame(int index) const;
+    // Reads global frame `index` into dst (size bytes, zeros after the frame) without moving.
+    virtual bool doReadFrameInto(int index, unsigned char* dst, std::size_t size);
 
     // Drops everything a previous Open made.
     void resetBase();

@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
@@ -36,7 +37,8 @@ void CTQXBulkDataInfo::SetRawFormat(int width, int height, int bitWidth, int end
     rawHeight_ = height;
     rawBitWidth_ = bitWidth;
     rawEndian_ = endian;
-    rawHeaderOffset_ = headerOffset;
+    // A negative offset means no header: reading the header and locating frames both start at byte 0.
+    rawHeaderOffset_ = std::max(headerOffset, 0);
 }
 
 void CTQXBulkDataInfo::reportUnusable(const char* text) {
@@ -178,7 +180,7 @@ int CTQXBulkDataInfo::readHeaderOnce() {
         }
         h.FrameDataSize = static_cast<int32_t>(size);
         header_ = h;
-        file_.seek(std::max<int64_t>(rawHeaderOffset_, 0));
+        file_.seek(rawHeaderOffset_);
         break;
     }
     default:
@@ -244,6 +246,23 @@ int CTQXBulkDataInfo::readFrameAt(int index, bool sequential) {
     if (mode_ == kModeFrameFile && file_.read(std::as_writable_bytes(std::span(recordHeader_)), ec) < 0)
         return 0;
     return file_.read(frame, ec) >= 0 ? 1 : 0;
+}
+
+int64_t CTQXBulkDataInfo::ReadFrameInto(int index, unsigned char* dst, std::size_t size) const {
+    if (index < 0 || index >= frameCount_)
+        return -1;
+    int64_t offset = frameOffset(index);
+    if (offset < 0)
+        return -1;
+    if (mode_ == kModeFrameFile)
+        offset += static_cast<int64_t>(sizeof recordHeader_);
+    const std::size_t want = std::min(size, static_cast<std::size_t>(frameDataSize_));
+    std::error_code ec;
+    const int64_t n = file_.readAt(offset, std::as_writable_bytes(std::span(dst, want)), ec);
+    if (n < 0)
+        return -1;
+    std::memset(dst + n, 0, size - static_cast<std::size_t>(n)); // a short last frame ends in zeros
+    return n;
 }
 
 int CTQXBulkDataInfo::Rewind() {

@@ -52,6 +52,10 @@ public:
     int SeekNext();
     int SeekPrev();
     int SeekLast();
+    // Reads frame `index` straight into dst (size bytes: the frame, then zeros) without moving: the
+    // current frame, its buffer and the file position stay. The frame bytes read, or -1 when the file
+    // has no such frame or the read fails.
+    int64_t ReadFrameInto(int index, unsigned char* dst, std::size_t size) const;
 
 private:
     int readHeaderOnce();

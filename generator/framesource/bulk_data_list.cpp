@@ -168,6 +168,26 @@ bool CTQXBulkDataList::currentFrameView(FrameView& view) {
     return currentEntry().WithCurrentFrame([&](const FrameView& v) { view = v; });
 }
 
+bool CTQXBulkDataList::doIsRawFrame(int index) const {
+    if (!isIndex())
+        return CTQXBulkData::doIsRawFrame(index);
+    if (index < 0 || index >= total_)
+        return false;
+    const int e = frameMap_[static_cast<std::size_t>(index)];
+    return entries_[static_cast<std::size_t>(e)]->IsRawFrame(index -
+                                                             entryStarts_[static_cast<std::size_t>(e)]);
+}
+
+bool CTQXBulkDataList::doReadFrameInto(int index, unsigned char* dst, std::size_t size) {
+    if (!isIndex())
+        return CTQXBulkData::doReadFrameInto(index, dst, size);
+    if (index < 0 || index >= total_)
+        return false;
+    const int e = frameMap_[static_cast<std::size_t>(index)];
+    return entries_[static_cast<std::size_t>(e)]->ReadFrameInto(
+        index - entryStarts_[static_cast<std::size_t>(e)], dst, size);
+}
+
 int CTQXBulkDataList::doSeek(int index) {
     if (!isIndex())
         return CTQXBulkData::doSeek(index);

@@ -38,6 +38,8 @@ protected:
     int doPrev() override;
     int doSeekFile(int n) override;
     bool currentFrameView(FrameView& view) override;
+    bool doIsRawFrame(int index) const override;
+    bool doReadFrameInto(int index, unsigned char* dst, std::size_t size) override;
 
 private:
     bool isIndex() const { return kind_ == 2; }

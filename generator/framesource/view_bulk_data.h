@@ -46,10 +46,11 @@ public:
     CTQXGeneratorViewBulkData& operator=(const CTQXGeneratorViewBulkData&) = delete;
 
     // Converts the frame source's current frame with the options' settings. 1 on success, 0 when there
-    // is nothing to show (the previous picture stays) or the buffer cannot be allocated.
+    // is nothing to show (the previous picture stays) or the buffer cannot be allocated. The raw layout
+    // applies when the frame comes from a raw file (CTQXBulkData::IsRawFrame), also inside a frame index.
     int Build(CTQXBulkData* source, const CGenOption* options);
     // The same from a header and frame bytes; size is how many bytes data holds. A header asking for
-    // more bytes than that gives 0.
+    // more bytes than that gives 0. Without a frame source, the options' FileKind 2 marks a raw frame.
     int Build(const sFrameHeader& firstHeader, const unsigned char* data, std::size_t size,
               const CGenOption& options);
 
@@ -68,6 +69,9 @@ public:
     }
 
 private:
+    int buildFrame(const sFrameHeader& firstHeader, const unsigned char* data, std::size_t size,
+                   const CGenOption& options, bool rawFile);
+
     tqx::generator::MessageSink& sink_;
     mutable std::mutex mutex_;
     sBitmapInfoHeader header_{};
@@ -77,6 +81,8 @@ private:
 };
 
 namespace tqx::framesource {
+
+struct ConversionKernels;
 
 // The conversion settings Build takes from the options and the header.
 struct ConvertSettings {
@@ -96,5 +102,8 @@ int64_t displayBufferBytes(int pictureType, int64_t dataSize);
 // last partial step count as 0). Returns the number of pixels written.
 std::size_t convertFrame(const ConvertSettings& settings, const unsigned char* data, std::size_t size,
                          uint32_t* out, std::size_t pixels);
+// The same with a given kernel set (see availableKernels); the one above uses bestKernels.
+std::size_t convertFrame(const ConvertSettings& settings, const unsigned char* data, std::size_t size,
+                         uint32_t* out, std::size_t pixels, const ConversionKernels& kernels);
 
 } // namespace tqx::framesource

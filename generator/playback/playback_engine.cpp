@@ -11,10 +11,12 @@
 #include "system_strings.h"
 #include "view_bulk_data.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace tqx::playback {
 
@@ -37,11 +39,6 @@ int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// Resets a command field the worker has done, unless the commanding side changed it meanwhile.
-void commandDone(std::atomic<int>& field, int done) {
-    field.compare_exchange_strong(done, 0);
 }
 
 } // namespace
@@ -130,6 +127,7 @@ bool PlaybackEngine::start(uint32_t deviceId) {
     CTQXControlMin& control = *setup_.control;
     if (deviceId == 0xFFFFFFFFu) {
         tqx::generator::showStringError(*setup_.sink, tqx::generator::kStrNotSelectedDevice, {});
+        busy_ = 0; // nothing will prime: a client may close the control
         return false;
     }
     if (control.IsOpen() == 0) {
@@ -137,11 +135,14 @@ bool PlaybackEngine::start(uint32_t deviceId) {
         if (r != kTQXSuccess) {
             control.Close(); // a failed Open keeps the id; nothing is open
             showResult(r);
+            busy_ = 0;
             return false;
         }
     }
     boardOpen_ = true;
     quit_ = false;
+    // Taken once here: Play must not wait for the frame list, which the fill thread holds while it copies.
+    rawOutput_ = setup_.frames->IsRawFrame(0);
 
     // Boards whose identification characters 3 and 4 are 'K' and 'F' play from memory only.
     uint32_t id[4] = {};
@@ -150,7 +151,6 @@ bool PlaybackEngine::start(uint32_t deviceId) {
         read = control.ReadReg(0x080000D0 + 4 * i, &id[i]) == kTQXSuccess;
     pcModeAllowed_ = !(read && (id[2] & 0xFF) == 'K' && (id[3] & 0xFF) == 'F');
 
-    setup_.frames->SetLoop(infinity() ? 1 : 0);
     setDeviceOutputParam();
     if (!configurePll())
         errorBox(*setup_.sink, "Error: ConfigurePLL() Failed.");
@@ -166,11 +166,15 @@ bool PlaybackEngine::start(uint32_t deviceId) {
         std::lock_guard lock(counterMutex_);
         counter_ = 0;
     }
+    {
+        std::lock_guard lock(commandMutex_);
+        ++primeRequests_;
+        fillCommand_ = kFillCommandInitial;
+        sendCommand_ = kSendCommandInitial;
+    }
     setState(PlaybackState::Open);
-    fillCommand_ = kFillCommandInitial;
     fillWorker_ = std::thread([this] { fillThread(); });
     fillEvent_.set();
-    sendCommand_ = kSendCommandInitial;
     sendWorker_ = std::thread([this] { sendThread(); });
     sendEvent_.set();
 
@@ -180,10 +184,28 @@ bool PlaybackEngine::start(uint32_t deviceId) {
 }
 
 void PlaybackEngine::prime(bool pauseBetweenSignals) {
+    const PlaybackState s = state_.load();
+    requestPrime(pauseBetweenSignals, s == PlaybackState::Open || s == PlaybackState::Primed);
+}
+
+void PlaybackEngine::requestPrime(bool pauseBetweenSignals, bool announce) {
     if (!fillWorker_.joinable())
         return;
-    fillCommand_ = kFillCommandInitial;
-    sendCommand_ = kSendCommandInitial;
+    bool changed = false;
+    {
+        // One step with the send thread's check whether its transfer is the latest one, so that an older
+        // transfer cannot report the engine primed after this request.
+        std::lock_guard lock(commandMutex_);
+        ++primeRequests_;
+        fillCommand_ = kFillCommandInitial;
+        sendCommand_ = kSendCommandInitial;
+        if (announce) {
+            changed = state_.exchange(PlaybackState::Open) != PlaybackState::Open;
+            busy_ = 2;
+        }
+    }
+    if (changed)
+        notify(PlaybackEvent::StateChanged);
     fillEvent_.set();
     if (pauseBetweenSignals)
         std::this_thread::sleep_for(100ms);
@@ -191,17 +213,17 @@ void PlaybackEngine::prime(bool pauseBetweenSignals) {
 }
 
 void PlaybackEngine::optionsChanged() {
-    setup_.frames->SetLoop(infinity() ? 1 : 0);
-    // During output the board goes on playing while its memory is loaded again.
-    PlaybackState primed = PlaybackState::Primed;
-    if (state_.compare_exchange_strong(primed, PlaybackState::Open))
-        notify(PlaybackEvent::StateChanged);
-    prime(true);
+    const PlaybackState s = state_.load();
+    // During output the board goes on playing while its memory is loaded again; otherwise the engine is
+    // busy until the new load is in the board, so that a client polling the busy state can then Play.
+    if (s == PlaybackState::Open || s == PlaybackState::Primed || s == PlaybackState::Playing)
+        requestPrime(true, s != PlaybackState::Playing);
 }
 
 // ---- FrameFillThread -------------------------------------------------------------------------------
 
 void PlaybackEngine::fillThread() {
+    pthread_setname_np(pthread_self(), "tqx-fill");
     // Page-aligned staging: total bytes, the 20-byte header area and the trailer room of the last slot.
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t bytes = (std::size_t{geometry_.totalBytes} + 40 + page - 1) / page * page;
@@ -211,31 +233,43 @@ void PlaybackEngine::fillThread() {
                                                         std::to_string(bytes) + " bytes; no frames are sent");
     for (;;) {
         fillEvent_.wait();
+        // A prime asked for while this one ran is done right after it: primes are counted, not compared
+        // by value, so none is lost.
+        bool again = true;
+        while (again && !quit_.load()) {
+            const uint64_t wanted = primeRequests_.load();
+            if (wanted != filledPrime_)
+                initialFill(wanted);
+            else if (staging_ != nullptr) // a refill; also a wake whose refill was already done
+                refill();
+            filledPrime_ = wanted;
+            std::lock_guard lock(commandMutex_);
+            again = primeRequests_.load() != filledPrime_;
+            if (!again)
+                fillCommand_ = 0;
+        }
         if (quit_.load())
             break;
-        const int command = fillCommand_.load();
-        if (staging_ != nullptr) {
-            if (command == kFillCommandInitial)
-                initialFill();
-            else // a refill; also a wake whose command was already taken (refills are idempotent)
-                refill();
-        }
-        commandDone(fillCommand_, command);
     }
     staging_.reset();
 }
 
 void PlaybackEngine::copyFrames(uint8_t* region, uint32_t count) {
-    for (uint32_t k = 0; k < count; ++k)
-        setup_.frames->CopyCurrentFrameAndNext(region + kHeaderArea + std::size_t{k} * geometry_.slotSize,
-                                               geometry_.frameBytes);
+    setup_.frames->CopyFramesAndNext(region + kHeaderArea, geometry_.slotSize, geometry_.frameBytes, count);
 }
 
-void PlaybackEngine::initialFill() {
+void PlaybackEngine::initialFill(uint64_t prime) {
     const bool loop = infinity();
     const bool pc = pcMode();
+    if (staging_ == nullptr) {
+        std::scoped_lock both(lock0_, lock1_);
+        stagedPrime_ = prime; // nothing to stage; the transfer sends nothing
+        return;
+    }
     endLoaded_ = 0;
     CTQXBulkDataList& frames = *setup_.frames;
+    // The loop flag follows the Infinity this load was made with.
+    frames.SetLoop(loop ? 1 : 0);
     frames.SeekFile(0);
     const int total = frames.GetTotalFrames();
     const int current = frames.GetCurrentIndex();
@@ -257,6 +291,7 @@ void PlaybackEngine::initialFill() {
         count1_ = 0;
         length1_ = kHeaderArea;
         filled_ = 3;
+        stagedPrime_ = prime;
     }
     // With Infinity the stream never runs out of frames (the list loops).
     remaining_ = loop ? kUnlimited : remaining_ - count0_;
@@ -330,32 +365,36 @@ bool PlaybackEngine::readStatus(uint32_t& status) {
 }
 
 void PlaybackEngine::sendThread() {
+    pthread_setname_np(pthread_self(), "tqx-send");
     std::this_thread::sleep_for(100ms);
+    bool pollNow = false;
     for (;;) {
-        while (!sendEvent_.waitFor(8ms)) {
-            if (quit_.load())
-                break;
+        // Right after a transfer the status is read at once: a board that has played on meanwhile
+        // already asks for the next half, and waiting a poll interval would leave it without data.
+        const bool signalled = sendEvent_.waitFor(pollNow ? 0ms : 8ms);
+        pollNow = false;
+        if (quit_.load())
+            return;
+        if (!signalled) {
             uint32_t status = 0;
             bool read = false;
             {
                 std::lock_guard io(boardIoMutex_);
                 read = readStatus(status);
             }
-            if (!read)
-                break;
-            if ((status & kStatusHalfRequest) != 0 && finished_.load() == 0) {
+            if (read && (status & kStatusHalfRequest) != 0 && finished_.load() == 0) {
                 int idle = 0;
                 sendCommand_.compare_exchange_strong(idle, kSendCommandHalf);
-                sendEvent_.set();
             }
         }
-        if (quit_.load())
-            return;
         const int command = sendCommand_.load();
-        if (command == kSendCommandInitial)
+        if (command == kSendCommandInitial) {
             initialTransfer();
-        else if (command == kSendCommandHalf)
+            pollNow = true;
+        } else if (command == kSendCommandHalf) {
             halfTransfer();
+            pollNow = true;
+        }
     }
 }
 
@@ -367,8 +406,10 @@ void PlaybackEngine::initialTransfer() {
         return;
     notify(PlaybackEvent::TransferStarted);
     CTQXControlMin& control = *setup_.control;
+    uint64_t sent = 0;
     {
         std::scoped_lock both(lock0_, lock1_);
+        sent = stagedPrime_;
         finished_ = 0;
         for (int attempt = 0; attempt < 7; ++attempt) {
             std::unique_lock io(boardIoMutex_);
@@ -393,15 +434,29 @@ void PlaybackEngine::initialTransfer() {
         if (endLoaded_.load() != 0)
             finished_ = 1;
     }
-    commandDone(sendCommand_, kSendCommandInitial);
-    notify(PlaybackEvent::TransferFinished);
-    int idle = 0;
-    fillCommand_.compare_exchange_strong(idle, kFillCommandRefill);
+    bool latest = false;
+    bool primed = false;
+    {
+        std::lock_guard lock(commandMutex_);
+        // Only the load of the latest prime makes the engine ready; after an older one the command stays
+        // and the newer load follows at once.
+        latest = sent == primeRequests_.load();
+        if (latest) {
+            sendCommand_ = 0;
+            PlaybackState open = PlaybackState::Open;
+            primed = state_.compare_exchange_strong(open, PlaybackState::Primed);
+            // Busy ends with the primed state, never before it (Play is accepted once busy is 0), and not
+            // while Stop is still under way.
+            int priming = 2;
+            if (primed)
+                busy_.compare_exchange_strong(priming, 0);
+        }
+        if (fillCommand_.load() == 0)
+            fillCommand_ = kFillCommandRefill;
+    }
     fillEvent_.set();
-    int priming = 2;
-    busy_.compare_exchange_strong(priming, 0);
-    PlaybackState open = PlaybackState::Open;
-    if (state_.compare_exchange_strong(open, PlaybackState::Primed))
+    notify(PlaybackEvent::TransferFinished);
+    if (primed)
         notify(PlaybackEvent::StateChanged);
 }
 
@@ -425,11 +480,15 @@ void PlaybackEngine::halfTransfer() {
         nextHalf_ = 1;
         filled_.fetch_and(~1u);
     }
-    commandDone(sendCommand_, kSendCommandHalf);
     if (endLoaded_.load() == 1 && filled_.load() == 0)
         finished_ = 1;
-    int idle = 0;
-    fillCommand_.compare_exchange_strong(idle, kFillCommandRefill);
+    {
+        std::lock_guard lock(commandMutex_);
+        if (sendCommand_.load() == kSendCommandHalf) // a prime given meanwhile stays
+            sendCommand_ = 0;
+        if (fillCommand_.load() == 0)
+            fillCommand_ = kFillCommandRefill;
+    }
     fillEvent_.set();
 }
 
@@ -437,14 +496,16 @@ void PlaybackEngine::halfTransfer() {
 
 bool PlaybackEngine::setDeviceOutputParam() {
     CGenOption& o = *setup_.options;
-    const int32_t format[2] = {o.GetPictureType(), (o.GetFileKind() == 2 &&
-                                                    [&] {
-                                                        int w, h, b, endian, off;
-                                                        o.GetRawFormat(w, h, b, endian, off);
-                                                        return endian != 0;
-                                                    }())
-                                                       ? 1
-                                                       : 0};
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    int endian = 0;
+    int offset = 0;
+    o.GetRawFormat(width, height, bits, endian, offset);
+    // The frames go out as the file stores them; a raw file (alone or named in a frame index) is swapped
+    // by the board when its byte order is little endian. The output starts at frame 0, whose file
+    // decides for the whole output.
+    const int32_t format[2] = {o.GetPictureType(), rawOutput_ && endian != 0 ? 1 : 0};
     uint32_t flags = 0;
     if (o.GetExternalPclk() != 0)
         flags |= 0x80;
@@ -521,12 +582,16 @@ PlayResult PlaybackEngine::play() {
     if (state_.load() != PlaybackState::Primed)
         return PlayResult::WrongState;
     busy_ = 1;
+    // A failed Play leaves the starting state once its message has been shown: no timer runs to end it,
+    // and a remote client would otherwise be refused every busy-checked message, closing included.
     if (!setDeviceOutputParam()) {
         errorBox(*setup_.sink, "Error: SetDeviceOutputParam() Failed.");
+        busy_ = 0;
         return PlayResult::OutputParamFailed;
     }
     if (setup_.control->IsClockLocked() == 0 && !configurePll()) {
         errorBox(*setup_.sink, "Error: ConfigurePLL() Failed.");
+        busy_ = 0;
         return PlayResult::PllFailed;
     }
     {
@@ -542,6 +607,7 @@ PlayResult PlaybackEngine::play() {
         }
     }
     errorBox(*setup_.sink, "Error: PlayDevice() Failed.");
+    busy_ = 0;
     return PlayResult::PlayDeviceFailed;
 }
 
@@ -556,23 +622,25 @@ int PlaybackEngine::stopDevice() {
         std::this_thread::sleep_for(10ms);
     runScript(kControlStopScript);
     // A board that stopped answering gets no new frames.
-    if (state_.load() != PlaybackState::Failed) {
-        setState(PlaybackState::Open);
-        prime(false);
-    }
+    if (state_.load() != PlaybackState::Failed)
+        requestPrime(false, true);
     notify(PlaybackEvent::OutputStopped);
     return 1;
 }
 
 bool PlaybackEngine::stop() {
-    if (state_.load() != PlaybackState::Playing)
-        return state_.load() == PlaybackState::Primed || state_.load() == PlaybackState::Open;
+    // Outside output too: the board may output by itself (started elsewhere, or a pass still ending),
+    // so Stop always stops it, runs the stop script and loads the memory again.
+    const PlaybackState s = state_.load();
+    if (s != PlaybackState::Playing && s != PlaybackState::Primed && s != PlaybackState::Open)
+        return false;
     for (int i = 0; i < 99 && sendCommand_.load() == kSendCommandHalf; ++i)
         std::this_thread::sleep_for(10ms);
     if (sendCommand_.load() == kSendCommandHalf) {
         tqx::generator::showStringError(*setup_.sink, tqx::generator::kStrPictureDataSending, {});
         return false;
     }
+    busy_ = 2;
     setState(PlaybackState::Stopping);
     uint32_t status = 0;
     uint32_t setupWord = 0;
@@ -587,8 +655,8 @@ bool PlaybackEngine::stop() {
         setState(PlaybackState::Failed);
         stopDevice();
         showResult(r);
+        busy_ = 0; // nothing primes a board that does not answer: the client may close the control
     }
-    busy_ = 2;
     return true;
 }
 
@@ -604,6 +672,7 @@ void PlaybackEngine::monitorTick() {
             setState(PlaybackState::Failed);
             stopDevice();
             showResult(r);
+            busy_ = 0;
         } else {
             lastStatus_ = status;
             updateCounter(static_cast<uint8_t>(playControl));
@@ -676,6 +745,7 @@ void PlaybackEngine::shutdown() {
     boardOpen_ = false;
     sendCommand_ = 0;
     fillCommand_ = 0;
+    busy_ = 0;
     setState(PlaybackState::Closed);
 }
 

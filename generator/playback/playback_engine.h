@@ -74,8 +74,13 @@ enum class PlayResult { Started, OutputParamFailed, PllFailed, PlayDeviceFailed,
 // - The getters (state, outputFrames, busyState, ...) may be called from any thread.
 // - shutdown() is synchronous, harmless when already shut down, and also run by the destructor.
 // - Each command field is written by the commanding side before it signals the worker's auto-reset
-//   event and reset by the worker when done, only if nobody changed it meanwhile. Staging region 0 with
-//   its count and length is guarded by lock0, region 1 by lock1; both are taken lock0 first.
+//   event and reset by the worker when done, only if nobody changed it meanwhile; both sides change
+//   the fields under commandMutex_. Primes are counted (primeRequests_): a worker that finishes a
+//   load or a transfer of an older prime does the newer one next, so no prime is lost. Staging region
+//   0 with its count and length is guarded by lock0, region 1 by lock1; both are taken lock0 first.
+// - Busy state: 2 while the board memory is loaded outside output (start, Stop, an option change) and
+//   until the state is primed; 1 from Play until the next timer tick; 0 otherwise, also after a failed
+//   start or Play and in the failed state, where nothing would ever end it.
 class PlaybackEngine {
 public:
     explicit PlaybackEngine(PlaybackSetup setup);
@@ -89,8 +94,9 @@ public:
     bool start(uint32_t deviceId);
     // Start of output (Play). Waits 1 s between the five PlayDevice attempts.
     PlayResult play();
-    // Stop of output (Stop). False when a half transfer stayed pending ("Picture data sending...") and
-    // the output goes on.
+    // Stop of output (Stop), also when the engine is not playing (open or primed): the board's output is
+    // stopped, "Control_Stop.txt" runs and the memory is loaded again. False when a half transfer stayed
+    // pending ("Picture data sending...") and the output goes on, or when closed, failed or stopping.
     bool stop();
     // The 200 ms monitoring timer: counter update, the end of a single pass, a board that stopped
     // answering. Call it every 200 ms while state() is playing.
@@ -131,7 +137,10 @@ public:
 private:
     void fillThread();
     void sendThread();
-    void initialFill();
+    // Asks both workers for a new load; `announce` makes the state open and the engine busy (outside
+    // output) in the same step.
+    void requestPrime(bool pauseBetweenSignals, bool announce);
+    void initialFill(uint64_t prime);
     void refill();
     bool refillRegion(int region); // true when it staged the last frames
     void initialTransfer();
@@ -151,10 +160,15 @@ private:
     std::atomic<int> busy_{0};
     bool boardOpen_ = false;
     bool pcModeAllowed_ = true;
+    bool rawOutput_ = false; // frame 0 comes from a raw file: its byte order applies to the output
 
     // sBulkPlayContext.
     std::atomic<int> sendCommand_{0};
     std::atomic<int> fillCommand_{0};
+    std::mutex commandMutex_;                // command hand-over, primeRequests_, state and busy of a prime
+    std::atomic<uint64_t> primeRequests_{0}; // primes asked for (written under commandMutex_)
+    std::atomic<uint64_t> stagedPrime_{0};   // the prime whose load is staged (written under lock0 and lock1)
+    uint64_t filledPrime_ = 0;               // FrameFillThread only
     std::atomic<bool> quit_{false};
     tqx::platform::AutoResetEvent sendEvent_;
     tqx::platform::AutoResetEvent fillEvent_;

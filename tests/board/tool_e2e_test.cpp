@@ -1,5 +1,6 @@
 // tqx board against a tqx-boardsim process: list, status, registers, dump, serial bus, info, program.
 #include "../support/command_run.h"
+#include "../support/json_document.h"
 #include "sim_support.h"
 
 #include <csignal>
@@ -80,7 +81,12 @@ TEST(ToolAgainstSimulator, BoardCommands) {
     EXPECT_EQ(list.exitCode, 0) << list.output;
     EXPECT_NE(list.output.find("00040000   0004      TQX-03"), std::string::npos) << list.output;
     list = runTool(socket, "board list --json");
-    EXPECT_NE(list.output.find("\"deviceId\": \"00040000\""), std::string::npos) << list.output;
+    const nlohmann::json boards = tqx::test::jsonDocument(list.output);
+    ASSERT_TRUE(boards.is_array()) << list.output;
+    ASSERT_EQ(boards.size(), 1u) << list.output;
+    EXPECT_EQ(boards[0]["deviceId"], "00040000");
+    EXPECT_EQ(boards[0]["hardware"], 4);
+    EXPECT_EQ(boards[0]["board"], "TQX-03");
 
     EXPECT_EQ(runTool(socket, "board write 10000010 12345678").exitCode, 0);
     EXPECT_EQ(runTool(socket, "board read 0x10000010").output, "12345678\n");
@@ -93,7 +99,10 @@ TEST(ToolAgainstSimulator, BoardCommands) {
     EXPECT_EQ(runTool(socket, "board i2c-write 50 1234 aa bb --reg16").exitCode, 0);
     EXPECT_EQ(runTool(socket, "board i2c-read 50 1234 2 --reg16").output, "AA BB\n");
     const tqx::test::CommandRun status = runTool(socket, "board status --json");
-    EXPECT_NE(status.output.find("\"board\": \"TQX-03\""), std::string::npos) << status.output;
+    EXPECT_EQ(tqx::test::jsonDocument(status.output)["board"], "TQX-03") << status.output;
+    const tqx::test::CommandRun bytes = runTool(socket, "board i2c-read 48 20 3 --json");
+    EXPECT_EQ(tqx::test::jsonDocument(bytes.output)["bytes"], nlohmann::json({"0x0A", "0x0B", "0x0C"}))
+        << bytes.output;
     const tqx::test::CommandRun info = runTool(socket, "board info");
     EXPECT_NE(info.output.find("Memory:              128 MiB"), std::string::npos) << info.output;
 

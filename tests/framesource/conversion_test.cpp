@@ -1,5 +1,6 @@
 // Colour tables, CYUV/CRGB and the display conversion of every picture type and memory layout.
 #include "color.h"
+#include "conversion_kernels.h"
 #include "fixtures.h"
 #include "gen_option.h"
 #include "view_bulk_data.h"
@@ -277,31 +278,70 @@ TEST(Build, StopsAtTheEndOfTheBuffer) {
     }
 }
 
-// The fast 4:2:2 path against CRGB::YuvToRgb for every (Y, Cr) and Cb across its range (every blue
-// and red term is met; green, their sum, at 52 Cb values).
-TEST(Build, YCbCrMatchesYuvToRgb) {
-    Converter conv({0});
+// Every kernel set against CRGB::YuvToRgb for every chroma pair, with luma pairs at both ends of the
+// clamp and in the middle, in each of the step layouts.
+TEST(ConversionKernels, YCbCrMatchesYuvToRgbForEveryChromaPair) {
+    const std::pair<int, int> lumaPairs[] = {{0, 255}, {1, 254}, {16, 235}, {128, 127}, {60, 200}};
+    // Byte offsets of Y0, Y1, Cb, Cr in a step for each layout.
+    struct LayoutCase {
+        Yuv422Layout layout;
+        int y0, y1, cb, cr;
+    };
+    const LayoutCase layouts[] = {
+        {{false, ChromaOrder::CbCr}, 0, 2, 1, 3},
+        {{false, ChromaOrder::CrCb}, 0, 2, 3, 1},
+        {{true, ChromaOrder::CbCr}, 1, 3, 0, 2},
+        {{true, ChromaOrder::CrCb}, 1, 3, 2, 0},
+    };
     CRGB reference;
-    for (int cb = 0; cb < 256; cb = cb == 255 ? 256 : std::min(cb + 5, 255)) {
+    for (const LayoutCase& lc : layouts) {
         Bytes frame;
-        frame.reserve(256 * 128 * 4);
-        for (int cr = 0; cr < 256; ++cr) {
-            for (int y = 0; y < 256; y += 2) {
-                frame.insert(frame.end(),
-                             {static_cast<unsigned char>(y), static_cast<unsigned char>(cb),
-                              static_cast<unsigned char>(y + 1), static_cast<unsigned char>(cr)});
+        frame.reserve(256 * 256 * std::size(lumaPairs) * 4);
+        for (int cb = 0; cb < 256; ++cb) {
+            for (int cr = 0; cr < 256; ++cr) {
+                for (const auto& [y0, y1] : lumaPairs) {
+                    unsigned char step[4];
+                    step[lc.y0] = static_cast<unsigned char>(y0);
+                    step[lc.y1] = static_cast<unsigned char>(y1);
+                    step[lc.cb] = static_cast<unsigned char>(cb);
+                    step[lc.cr] = static_cast<unsigned char>(cr);
+                    frame.insert(frame.end(), step, step + 4);
+                }
             }
         }
-        ASSERT_EQ(conv.build(frame, 256, 256), 1);
-        const unsigned char* out = conv.view.GetBuffer();
-        for (std::size_t i = 0; i < 256 * 256; ++i) {
-            const int cr = static_cast<int>(i / 256);
-            const int y = static_cast<int>(i % 256);
-            uint8_t r, g, b;
-            reference.YuvToRgb(y, cb, cr, &r, &g, &b);
-            if (out[4 * i] != b || out[4 * i + 1] != g || out[4 * i + 2] != r || out[4 * i + 3] != 0) {
-                FAIL() << "Y " << y << " Cb " << cb << " Cr " << cr;
+        const std::size_t steps = frame.size() / 4;
+        std::vector<uint32_t> want(2 * steps);
+        for (std::size_t i = 0; i < steps; ++i) {
+            const unsigned char* s = frame.data() + 4 * i;
+            for (int half = 0; half < 2; ++half) {
+                uint8_t r, g, b;
+                reference.YuvToRgb(s[half ? lc.y1 : lc.y0], s[lc.cb], s[lc.cr], &r, &g, &b);
+                want[2 * i + static_cast<std::size_t>(half)] =
+                    b | (g << 8) | (static_cast<uint32_t>(r) << 16);
+            }
+        }
+        for (const ConversionKernels* kernels : availableKernels()) {
+            std::vector<uint32_t> got(want.size(), 0xDEADBEEF);
+            kernels->yuv422(frame.data(), steps, lc.layout, got.data());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                if (got[i] != want[i]) {
+                    const unsigned char* s = frame.data() + 4 * (i / 2);
+                    FAIL() << kernels->name << ", layout " << lc.y0 << lc.y1 << lc.cb << lc.cr << ": Y "
+                           << int(s[i % 2 ? lc.y1 : lc.y0]) << " Cb " << int(s[lc.cb]) << " Cr "
+                           << int(s[lc.cr]);
+                }
             }
         }
     }
+}
+
+// On x86-64 the SIMD kernels are built and chosen: a build that lost them would still pass every
+// comparison above on the scalar set alone.
+TEST(ConversionKernels, SimdSetsAreBuiltAndChosen) {
+    ASSERT_FALSE(availableKernels().empty());
+    EXPECT_EQ(availableKernels().front(), &scalarKernels());
+#if defined(__x86_64__)
+    EXPECT_GE(availableKernels().size(), 2u);
+    EXPECT_NE(&bestKernels(), &scalarKernels());
+#endif
 }

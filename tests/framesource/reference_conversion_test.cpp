@@ -1,6 +1,9 @@
 // The display conversion against a second, deliberately plain implementation of the same rules:
 // floating-point factors truncated per term, one byte at a time, every write checked against the
-// buffer. Random frames over every picture type, memory layout, byte order and raw bit width.
+// buffer. Random frames over every picture type, memory layout, byte order and raw bit width, through
+// Build and through every kernel set the processor runs (the scalar one and each SIMD target).
+#include "color.h"
+#include "conversion_kernels.h"
 #include "gen_option.h"
 #include "view_bulk_data.h"
 
@@ -10,6 +13,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -22,11 +27,11 @@ int clamp255(int v) {
 }
 
 struct RefSettings {
-    int t = 0;    // picture type
-    int m = 16;   // memory assign
+    int t = 0;  // picture type
+    int m = 16; // memory assign
     bool raw = false;
-    int bw = 16;  // raw bit width
-    int e = 0;    // raw byte order, 1 little endian
+    int bw = 16; // raw bit width
+    int e = 0;   // raw byte order, 1 little endian
     uint32_t w = 0, h = 0;
     uint32_t sourceKindWord = 0;
 };
@@ -123,13 +128,25 @@ std::vector<uint8_t> referenceBuild(const RefSettings& c, const std::vector<uint
                 }
                 auto at = [&](int i) { return S(k + p[i]); };
                 switch (t) {
-                case 0: y0 = at(0), y1 = at(2), cb = at(1), cr = at(3); break;
-                case 1: y0 = at(0), y1 = at(2), cb = at(3), cr = at(1); break;
+                case 0:
+                    y0 = at(0), y1 = at(2), cb = at(1), cr = at(3);
+                    break;
+                case 1:
+                    y0 = at(0), y1 = at(2), cb = at(3), cr = at(1);
+                    break;
                 case 2:
-                case 8: y0 = at(1), y1 = at(3), cb = at(0), cr = at(2); break;
-                case 5: y0 = at(0), y1 = at(1); break;
-                case 13: y0 = at(0), y1 = at(2); break;
-                default: y0 = at(0), y1 = at(2), cb = cr = S0; break;
+                case 8:
+                    y0 = at(1), y1 = at(3), cb = at(0), cr = at(2);
+                    break;
+                case 5:
+                    y0 = at(0), y1 = at(1);
+                    break;
+                case 13:
+                    y0 = at(0), y1 = at(2);
+                    break;
+                default:
+                    y0 = at(0), y1 = at(2), cb = cr = S0;
+                    break;
                 }
             }
             yuvPut(px++, y0, cb, cr);
@@ -137,6 +154,30 @@ std::vector<uint8_t> referenceBuild(const RefSettings& c, const std::vector<uint
         }
     }
     return out;
+}
+
+// The first differing byte of got against want, or "" when they are equal.
+std::string firstDifference(const uint8_t* got, const std::vector<uint8_t>& want) {
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (got[i] != want[i]) {
+            return "byte " + std::to_string(i) + " is " + std::to_string(got[i]) + ", want " +
+                   std::to_string(want[i]);
+        }
+    }
+    return "";
+}
+
+// The settings Build derives from the options and the header, for calling a kernel set directly.
+tqx::framesource::ConvertSettings convertSettings(const RefSettings& c) {
+    tqx::framesource::ConvertSettings s;
+    s.pictureType = c.t;
+    s.wordLayout = c.m == 8;
+    s.endian = c.raw ? c.e : 0;
+    s.bitWidth = c.raw ? c.bw : 16;
+    s.sourceKindWord = c.sourceKindWord;
+    s.width = c.w;
+    s.height = c.h;
+    return s;
 }
 
 TEST(Build, MatchesAPlainImplementationOnRandomFrames) {
@@ -187,14 +228,25 @@ TEST(Build, MatchesAPlainImplementationOnRandomFrames) {
         ASSERT_EQ(view.GetBufferSize(), static_cast<int>(want.size())) << "type " << c.t;
         EXPECT_EQ(view.GetPictureWidth(), static_cast<int>(c.w));
         EXPECT_EQ(view.GetPictureHeight(), static_cast<int>(c.h));
-        const std::vector<uint8_t> got(view.GetBuffer(), view.GetBuffer() + want.size());
-        if (got != want) {
-            std::size_t i = 0;
-            while (got[i] == want[i])
-                ++i;
-            FAIL() << "round " << round << ": type " << c.t << ", memory assign " << c.m << ", raw " << c.raw
-                   << ", bits " << c.bw << ", endian " << c.e << ", size " << size << ", source kind word "
-                   << c.sourceKindWord << ": byte " << i << " is " << int(got[i]) << ", want " << int(want[i]);
+        auto describe = [&] {
+            std::ostringstream os;
+            os << "round " << round << ": type " << c.t << ", memory assign " << c.m << ", raw " << c.raw
+               << ", bits " << c.bw << ", endian " << c.e << ", size " << size << ", source kind word "
+               << c.sourceKindWord << ": ";
+            return os.str();
+        };
+        if (const std::string diff = firstDifference(view.GetBuffer(), want); !diff.empty())
+            FAIL() << "Build, " << describe() << diff;
+
+        // Every kernel set, into a cleared buffer as Build's is when allocated.
+        const auto settings = convertSettings(c);
+        for (const tqx::framesource::ConversionKernels* kernels : tqx::framesource::availableKernels()) {
+            std::vector<uint32_t> out(want.size() / 4, 0);
+            tqx::framesource::convertFrame(settings, frame.data(), frame.size(), out.data(), out.size(),
+                                           *kernels);
+            const std::string diff = firstDifference(reinterpret_cast<const uint8_t*>(out.data()), want);
+            if (!diff.empty())
+                FAIL() << kernels->name << ", " << describe() << diff;
         }
     }
 }
@@ -220,7 +272,12 @@ TEST(Build, EveryRgb565ValueMatchesAPlainImplementation) {
     c.t = 4;
     const std::vector<uint8_t> want = referenceBuild(c, frame);
     ASSERT_EQ(view.GetBufferSize(), static_cast<int>(want.size()));
-    EXPECT_TRUE(std::equal(want.begin(), want.end(), view.GetBuffer()));
+    EXPECT_EQ(firstDifference(view.GetBuffer(), want), "");
+    for (const tqx::framesource::ConversionKernels* kernels : tqx::framesource::availableKernels()) {
+        std::vector<uint32_t> out(65536, 0);
+        kernels->rgb565(frame.data(), out.size(), out.data());
+        EXPECT_EQ(firstDifference(reinterpret_cast<const uint8_t*>(out.data()), want), "") << kernels->name;
+    }
 }
 
 } // namespace

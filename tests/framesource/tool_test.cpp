@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/command_run.h"
+#include "../support/json_document.h"
 
 #include <sys/wait.h>
 
@@ -54,11 +55,15 @@ protected:
 TEST_F(ToolTest, InfoReportsKindFramesAndHeader) {
     const tqx::test::CommandRun run = runTool("info " + dir.file("clip.avi") + " --json " + options);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("\"kind\": 3"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("\"fileKind\": 1"), std::string::npos);
-    EXPECT_NE(run.output.find("\"totalFrames\": 3"), std::string::npos);
-    EXPECT_NE(run.output.find("\"FrameDataSize\": 16"), std::string::npos);
-    EXPECT_NE(run.output.find("\"ImageFormat\": 3"), std::string::npos);
+    const nlohmann::json doc = tqx::test::jsonDocument(run.output);
+    ASSERT_FALSE(doc.is_discarded()) << run.output;
+    EXPECT_EQ(doc["kind"], 3);
+    EXPECT_EQ(doc["fileKind"], 1);
+    EXPECT_EQ(doc["totalFrames"], 3);
+    EXPECT_EQ(doc["header"]["FrameDataSize"], 16);
+    EXPECT_EQ(doc["header"]["ImageFormat"], 3);
+    ASSERT_EQ(doc["files"].size(), 1u);
+    EXPECT_EQ(doc["files"][0]["frames"], 3);
 
     const tqx::test::CommandRun text = runTool("info " + dir.file("clip.avi") + " " + options);
     ASSERT_EQ(text.exitCode, 0);
@@ -88,8 +93,45 @@ TEST_F(ToolTest, RenderWritesTheDisplayBuffer) {
     const Bytes pngBytes = readBytes(dir.file("f.png"));
     ASSERT_GT(pngBytes.size(), 8u);
     EXPECT_EQ(Bytes(pngBytes.begin() + 1, pngBytes.begin() + 4), (Bytes{'P', 'N', 'G'}));
-    EXPECT_NE(png.output.find("\"width\": 4, \"height\": 2, \"bufferSize\": 32"), std::string::npos)
-        << png.output;
+    const nlohmann::json doc = tqx::test::jsonDocument(png.output);
+    ASSERT_FALSE(doc.is_discarded()) << png.output;
+    EXPECT_EQ(doc["width"], 4);
+    EXPECT_EQ(doc["height"], 2);
+    EXPECT_EQ(doc["bufferSize"], 32);
+    EXPECT_EQ(doc["format"], "png");
+}
+
+// Paths are text inside the JSON documents, whatever characters the file names hold.
+TEST_F(ToolTest, JsonCarriesFileNamesWithQuotesAndBackslashes) {
+    const std::string clip = dir.file("we\"ird\\clip.avi");
+    const std::string index = dir.file("list \"1\"\\.frmt");
+    const std::string png = dir.file("out\"\\.png");
+    writeFile(clip, readBytes(dir.file("clip.avi")));
+    writeText(index, "we\"ird\\clip.avi\n");
+    // Single quotes keep the shell away from the quotes and backslashes.
+    const tqx::test::CommandRun info = runTool("info '" + index + "' --json " + options);
+    ASSERT_EQ(info.exitCode, 0) << info.output;
+    const nlohmann::json infoDoc = tqx::test::jsonDocument(info.output);
+    ASSERT_FALSE(infoDoc.is_discarded()) << info.output;
+    EXPECT_EQ(infoDoc["path"], index);
+    ASSERT_EQ(infoDoc["files"].size(), 1u);
+    EXPECT_EQ(infoDoc["files"][0]["name"], "we\"ird\\clip.avi");
+    EXPECT_EQ(infoDoc["totalFrames"], 3);
+
+    const tqx::test::CommandRun render =
+        runTool("render '" + clip + "' --png '" + png + "' --json " + options);
+    ASSERT_EQ(render.exitCode, 0) << render.output;
+    const nlohmann::json renderDoc = tqx::test::jsonDocument(render.output);
+    ASSERT_FALSE(renderDoc.is_discarded()) << render.output;
+    EXPECT_EQ(renderDoc["path"], clip);
+    EXPECT_EQ(renderDoc["output"], png);
+
+    // A name that is not UTF-8 still gives a valid document, the stray byte shown as U+FFFD.
+    const std::string latin1 = dir.file("caf\xE9.avi");
+    writeFile(latin1, readBytes(dir.file("clip.avi")));
+    const tqx::test::CommandRun odd = runTool("info '" + latin1 + "' --json " + options);
+    ASSERT_EQ(odd.exitCode, 0) << odd.output;
+    EXPECT_EQ(tqx::test::jsonDocument(odd.output)["path"], dir.file("caf\xEF\xBF\xBD.avi")) << odd.output;
 }
 
 TEST_F(ToolTest, OverridesAndFailures) {
@@ -178,5 +220,5 @@ TEST_F(ToolTest, DamagedFilesGiveMessagesAndFail) {
     // A frame chunk whose size runs past the end of the file still gives its frame (what is there).
     const tqx::test::CommandRun run = runTool("info " + dir.file("huge-chunk.avi") + " --json " + options);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("\"totalFrames\": 1"), std::string::npos) << run.output;
+    EXPECT_EQ(tqx::test::jsonDocument(run.output)["totalFrames"], 1) << run.output;
 }

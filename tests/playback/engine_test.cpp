@@ -6,13 +6,18 @@
 #include "gen_option.h"
 #include "playback_engine.h"
 #include "playback_support.h"
+#include "view_bulk_data.h"
 
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -48,30 +53,58 @@ struct SharedHelper {
     void operator()(CTQXSettingHelper* h) const { h->Release(); }
 };
 
-// A board, a frame file of distinct frames, the player options and an engine over them.
+constexpr uint32_t kFrameBytes = 64 * 64 * 2;
+
+// Frame `i` of the test clips: distinct bytes, so that the output log's CRCs tell the frames apart.
+Bytes distinctFrame(int i) {
+    Bytes f(kFrameBytes);
+    for (uint32_t j = 0; j < kFrameBytes; ++j)
+        f[j] = static_cast<unsigned char>(j * static_cast<uint32_t>(i + 3) + static_cast<uint32_t>(i) * 7);
+    return f;
+}
+
+uint32_t crcOf(const Bytes& bytes) {
+    return static_cast<uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
+// Writes frames first .. first + count - 1 as a frame file and adds their CRCs.
+void writeClip(const std::string& path, int first, int count, std::vector<uint32_t>& crcs) {
+    std::vector<Bytes> data;
+    for (int i = first; i < first + count; ++i) {
+        data.push_back(distinctFrame(i));
+        crcs.push_back(crcOf(data.back()));
+    }
+    tqx::framesource::test::writeFile(path, tqx::framesource::test::frameFile(data, 64, 64, kFrameBytes));
+}
+
+// Writes the file the rig opens into the folder, adds the CRCs of its frames in order, returns its path.
+using ClipWriter = std::function<std::string(const TempDir& dir, std::vector<uint32_t>& crcs)>;
+
+// A board, a clip of distinct frames (clip.frm of `frames` frames unless a writer makes another), the
+// player options and an engine over them.
 class EngineRig {
 public:
-    static constexpr uint32_t kFrameBytes = 64 * 64 * 2;
+    static constexpr uint32_t kFrameBytes = test::kFrameBytes;
 
-    EngineRig(int frames, bool pcMode, bool infinity, double speed = 20.0, const std::string& kind = "TQX-03")
+    EngineRig(int frames, bool pcMode, bool infinity, double speed = 20.0, const std::string& kind = "TQX-03",
+              const ClipWriter& clip = {}, const std::function<void(CGenOption&)>& configure = {})
         : boards_({config(dir_, speed, kind)}) {
-        Bytes all;
-        std::vector<Bytes> data;
-        for (int i = 0; i < frames; ++i) {
-            Bytes f(kFrameBytes);
-            for (uint32_t j = 0; j < kFrameBytes; ++j)
-                f[j] = static_cast<unsigned char>(j * (i + 3) + i * 7);
-            crcs.push_back(static_cast<uint32_t>(crc32(0L, f.data(), kFrameBytes)));
-            data.push_back(std::move(f));
-        }
-        tqx::framesource::test::writeFile(dir_.file("clip.frm"),
-                                          tqx::framesource::test::frameFile(data, 64, 64, kFrameBytes));
+        std::string path = dir_.file("clip.frm");
+        if (clip)
+            path = clip(dir_, crcs);
+        else
+            writeClip(path, 0, frames, crcs);
         options_ = std::make_unique<CGenOption>(dir_.path() / "TQXGenerator.ini");
         options_->Load();
         options_->SetPlayMode(pcMode ? 1 : 0);
         options_->SetInfinity(infinity ? 1 : 0);
+        if (configure)
+            configure(*options_);
         list_ = std::make_unique<CTQXBulkDataList>(sink);
-        EXPECT_TRUE(list_->Open(dir_.file("clip.frm").c_str()));
+        int w = 0, h = 0, bits = 0, endian = 0, offset = 0;
+        options_->GetRawFormat(w, h, bits, endian, offset);
+        list_->SetRawFormat(w, h, bits, endian, offset);
+        EXPECT_TRUE(list_->Open(path.c_str()));
         helper_.reset(CreateTQXControlHelper());
         EXPECT_EQ(helper_->LoadFile(TQX_DEFAULT_TIMING_FILE, nullptr, -1), 0);
         control_.reset(CreateTQXControlMin());
@@ -84,6 +117,7 @@ public:
         setup.sink = &sink;
         setup.scriptDirectory = dir_.path();
         setup.observer = &events;
+        setup.view = &view;
         engine = std::make_unique<PlaybackEngine>(setup);
     }
 
@@ -110,6 +144,24 @@ public:
             std::this_thread::sleep_for(200ms);
             engine->monitorTick();
         }
+    }
+
+    // What a remote client does before a busy-checked message: polls the busy state until it is 0.
+    bool waitUntilNotBusy(std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (engine->busyState() != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        return engine->busyState() == 0;
+    }
+
+    // Plays until the board has output `frames` frames (or the time is up), then stops.
+    void playFramesThenStop(std::size_t frames, std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (outputOrder().size() < frames && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(50ms);
+            engine->monitorTick();
+        }
+        EXPECT_TRUE(engine->stop());
     }
 
     bool waitForState(PlaybackState s, std::chrono::seconds limit) {
@@ -156,6 +208,7 @@ public:
     RecordingSink sink;
     EventLog events;
     std::vector<uint32_t> crcs;
+    CTQXGeneratorViewBulkData view;
     std::unique_ptr<PlaybackEngine> engine;
 
 private:
@@ -191,10 +244,9 @@ TEST(PlaybackEngine, SinglePassFromMemoryOutputsEveryFrameOnceInOrder) {
     EXPECT_EQ(rig.engine->videoFrameCount(), 5u);
     ASSERT_EQ(rig.engine->play(), PlayResult::Started);
     rig.monitorUntilStopped(10s);
-    EXPECT_EQ(rig.engine->state(),
-              PlaybackState::Primed == rig.engine->state() ? PlaybackState::Primed : PlaybackState::Open);
+    EXPECT_EQ(rig.engine->outputFrames(), 5u); // before the re-priming resets the board's counter
+    EXPECT_TRUE(rig.waitForState(PlaybackState::Primed, 10s)) << stateName(rig.engine->state());
     EXPECT_EQ(rig.outputOrder(), upTo(5));
-    EXPECT_EQ(rig.engine->outputFrames(), 5u);
     EXPECT_TRUE(rig.sink.messages.empty());
     rig.engine->shutdown();
     EXPECT_EQ(rig.engine->state(), PlaybackState::Closed);
@@ -409,10 +461,258 @@ TEST(PlaybackEngine, WrongStatesAreRefused) {
     ASSERT_EQ(rig.sink.messages.size(), 1u);
     EXPECT_EQ(rig.sink.messages[0].text, "\nNot Selected Device");
     EXPECT_EQ(rig.engine->state(), PlaybackState::Closed);
+    EXPECT_EQ(rig.engine->busyState(), 0); // nothing will prime: the control may be closed
     ASSERT_TRUE(rig.start());
-    EXPECT_FALSE(rig.start()); // already started
+    // Already started (the board list is not read again: the engine is using the control object).
+    EXPECT_FALSE(rig.engine->start(rig.control().GetDeviceID(0)));
     rig.engine->shutdown();
     EXPECT_EQ(rig.engine->play(), PlayResult::WrongState);
+}
+
+TEST(PlaybackEngine, OptionChangesDuringPrimingAreAllCarriedOut) {
+    struct Change {
+        bool infinity, pcMode;
+    };
+    struct Case {
+        const char* name;
+        int frames;
+        std::vector<Change> changes; // the last one decides what the board must play
+    };
+    const Case cases[] = {
+        {"Infinity, then PC mode", 5, {{true, false}, {true, true}}},
+        {"Infinity, PC mode, single pass", 200, {{true, false}, {true, true}, {false, true}}},
+    };
+    for (const Case& c : cases) {
+        EngineRig rig(c.frames, false, false, 5.0);
+        ASSERT_TRUE(rig.ok());
+        ASSERT_TRUE(rig.start());
+        ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s)) << c.name;
+
+        // The frame list stays busy while the changes are made, so the first re-priming is still
+        // loading frames (with the options of the first change) when the others are asked for.
+        std::atomic<bool> held{false};
+        std::atomic<bool> release{false};
+        std::thread holder([&] {
+            rig.frames().WithCurrentFrame([&](const CTQXBulkData::FrameView&) {
+                held = true;
+                const auto limit = std::chrono::steady_clock::now() + 5s; // never hangs the test
+                while (!release && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::sleep_for(1ms);
+            });
+        });
+        while (!held)
+            std::this_thread::sleep_for(1ms);
+        for (const Change& change : c.changes) {
+            rig.options().SetInfinity(change.infinity ? 1 : 0);
+            rig.options().SetPlayMode(change.pcMode ? 1 : 0);
+            rig.engine->optionsChanged();
+        }
+        release = true;
+        holder.join();
+
+        ASSERT_TRUE(rig.waitUntilNotBusy(10s)) << c.name;
+        EXPECT_EQ(rig.engine->state(), PlaybackState::Primed) << c.name;
+        ASSERT_EQ(rig.engine->play(), PlayResult::Started) << c.name;
+        const std::vector<int> order = [&] {
+            if (c.changes.back().infinity) {
+                // Past both halves, so that refills of the final options reached the board too.
+                rig.playFramesThenStop(2 * rig.engine->geometry().slotCount + 10, 20s);
+                return rig.outputOrder();
+            }
+            rig.monitorUntilStopped(30s);
+            return rig.outputOrder();
+        }();
+        if (c.changes.back().infinity) {
+            ASSERT_GT(order.size(), 2 * rig.engine->geometry().slotCount) << c.name;
+            for (std::size_t i = 0; i < order.size(); ++i)
+                ASSERT_EQ(order[i], static_cast<int>(i) % c.frames) << c.name << ", output frame " << i;
+        } else {
+            EXPECT_EQ(order, upTo(c.frames)) << c.name;
+        }
+    }
+}
+
+TEST(PlaybackEngine, AClientThatWaitsWhileBusyCanAlwaysPlay) {
+    struct Case {
+        const char* name;
+        std::function<void(EngineRig&)> before;
+    };
+    const Case cases[] = {
+        {"after start", [](EngineRig&) {}},
+        {"after an option change", [](EngineRig& rig) { rig.engine->optionsChanged(); }},
+        {"after Stop outside output", [](EngineRig& rig) { EXPECT_TRUE(rig.engine->stop()); }},
+    };
+    EngineRig rig(6, false, true, 2.0);
+    ASSERT_TRUE(rig.ok());
+    ASSERT_TRUE(rig.start());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s)) << c.name;
+        c.before(rig);
+        ASSERT_TRUE(rig.waitUntilNotBusy(10s)) << c.name;
+        EXPECT_EQ(rig.engine->play(), PlayResult::Started) << c.name;
+        rig.engine->monitorTick();
+        EXPECT_TRUE(rig.engine->stop()) << c.name;
+    }
+    EXPECT_TRUE(rig.sink.messages.empty());
+}
+
+TEST(PlaybackEngine, AFailedPlayOrStopLeavesTheClientAWayOut) {
+    tqx::boardsim::FaultConfig lost;
+    lost.disconnectAfterBytes = 0;
+    {
+        EngineRig rig(4, false, true, 2.0);
+        ASSERT_TRUE(rig.ok());
+        ASSERT_TRUE(rig.start());
+        ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+        rig.board().setFaults(lost);
+        EXPECT_NE(rig.engine->play(), PlayResult::Started);
+        EXPECT_FALSE(rig.sink.messages.empty()); // the failure was reported
+        EXPECT_TRUE(rig.waitUntilNotBusy(1s)) << "Play failed: busy " << rig.engine->busyState();
+    }
+    {
+        EngineRig rig(4, false, true, 2.0);
+        ASSERT_TRUE(rig.ok());
+        ASSERT_TRUE(rig.start());
+        ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+        ASSERT_EQ(rig.engine->play(), PlayResult::Started);
+        rig.engine->monitorTick();
+        ASSERT_TRUE(rig.waitUntilNotBusy(1s));
+        rig.board().setFaults(lost);
+        rig.engine->stop();
+        EXPECT_EQ(rig.engine->state(), PlaybackState::Failed);
+        EXPECT_FALSE(rig.sink.messages.empty());
+        EXPECT_TRUE(rig.waitUntilNotBusy(1s)) << "Stop failed: busy " << rig.engine->busyState();
+        EXPECT_TRUE(rig.engine->canClose());
+    }
+}
+
+TEST(PlaybackEngine, StopOutsideOutputStillStopsTheBoardRunsTheScriptAndPrimesAgain) {
+    EngineRig rig(4, false, true, 2.0);
+    ASSERT_TRUE(rig.ok());
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+    ASSERT_EQ(rig.engine->state(), PlaybackState::Primed);
+    tqx::framesource::test::writeText(rig.file("Control_Stop.txt"), "SLAVE 48\nBYTE\n20, 5A\n");
+    // The board outputs without the engine having started it (another program, a pass still ending).
+    ASSERT_EQ(rig.control().StartOutput(0), 1u);
+    ASSERT_NE(rig.board().peekRegister(0xA8000000), 0u);
+    rig.events.take();
+
+    EXPECT_TRUE(rig.engine->stop());
+    EXPECT_EQ(rig.board().peekRegister(0xA8000000), 0u);
+    EXPECT_EQ(rig.board().peekI2c(0x48, 0x20, 1), std::vector<uint8_t>{0x5A});
+    EXPECT_EQ(rig.engine->busyState(), 2);
+    ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+    EXPECT_EQ(rig.engine->state(), PlaybackState::Primed);
+    const std::vector<PlaybackEvent> events = rig.events.take();
+    EXPECT_NE(std::find(events.begin(), events.end(), PlaybackEvent::OutputStopped), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), PlaybackEvent::TransferFinished), events.end());
+}
+
+TEST(PlaybackEngine, BoardsThatPlayFromMemoryOnlyIgnoreThePcModeOption) {
+    // Identification characters 3 and 4 'K' and 'F': 200 frames go out as one memory load of 126.
+    EngineRig rig(200, true, false, 20.0, "OOKF");
+    ASSERT_TRUE(rig.ok());
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+    EXPECT_FALSE(rig.engine->pcMode());
+    EXPECT_EQ(rig.engine->videoFrameCount(), 126u);
+    ASSERT_EQ(rig.engine->play(), PlayResult::Started);
+    rig.monitorUntilStopped(20s);
+    EXPECT_EQ(rig.outputOrder(), upTo(126));
+}
+
+TEST(PlaybackEngine, TheByteSwapFlagFollowsRawFilesAloneAndInsideAnIndex) {
+    // A 16-bit TQX-03 timing flips bit 8 of the bus word (0xB800006C) for the flag.
+    const auto raw = [](const TempDir& dir, std::vector<uint32_t>&) {
+        tqx::framesource::test::writeFile(dir.file("clip.raw"), Bytes(4 * kFrameBytes, 0x11));
+        return dir.file("clip.raw");
+    };
+    const auto index = [&](const TempDir& dir, std::vector<uint32_t>& crcs) {
+        raw(dir, crcs);
+        writeClip(dir.file("more.frm"), 0, 2, crcs);
+        tqx::framesource::test::writeText(dir.file("list.frmt"), "clip.raw\nmore.frm\n");
+        return dir.file("list.frmt");
+    };
+    const auto frameFile = [](const TempDir& dir, std::vector<uint32_t>& crcs) {
+        writeClip(dir.file("clip.frm"), 0, 4, crcs);
+        return dir.file("clip.frm");
+    };
+    struct Case {
+        const char* name;
+        ClipWriter clip;
+        int endian;
+        bool swapped;
+    };
+    const Case cases[] = {
+        {"frame file", frameFile, 1, false},    {"raw, big endian", raw, 0, false},
+        {"raw, little endian", raw, 1, true},   {"index of a little-endian raw file", index, 1, true},
+        {"index, big endian", index, 0, false},
+    };
+    tqx::framesource::test::CurrentDirGuard cwd;
+    std::optional<uint32_t> plain; // the frame file's word
+    for (const Case& c : cases) {
+        EngineRig rig(0, false, false, 20.0, "TQX-03", c.clip,
+                      [&](CGenOption& o) { o.SetRawFormat(64, 64, 16, c.endian, 0); });
+        ASSERT_TRUE(rig.ok());
+        ASSERT_TRUE(rig.start()) << c.name;
+        const uint32_t busWord = rig.board().peekRegister(0xB800006C);
+        if (!plain)
+            plain = busWord;
+        EXPECT_EQ((busWord ^ *plain) & 0x100u, c.swapped ? 0x100u : 0u) << c.name;
+    }
+}
+
+TEST(PlaybackEngine, PcModeStreamsAFrameIndexAcrossItsFilesSteppingOverOneWithoutFrames) {
+    const auto index = [](const TempDir& dir, std::vector<uint32_t>& crcs) {
+        tqx::framesource::test::writeFile(dir.file("empty.frm"), Bytes(20, 0)); // shorter than a header
+        writeClip(dir.file("a.frm"), 0, 100, crcs);
+        writeClip(dir.file("b.frm"), 100, 60, crcs);
+        tqx::framesource::test::writeText(dir.file("list.frmt"), "empty.frm\na.frm\nb.frm\n");
+        return dir.file("list.frmt");
+    };
+    tqx::framesource::test::CurrentDirGuard cwd;
+    EngineRig rig(0, true, false, 5.0, "TQX-03", index);
+    ASSERT_TRUE(rig.ok());
+    ASSERT_EQ(rig.frames().GetTotalFrames(), 160);
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+    ASSERT_EQ(rig.engine->play(), PlayResult::Started);
+    rig.monitorUntilStopped(30s);
+    EXPECT_EQ(rig.outputOrder(), upTo(160));
+}
+
+TEST(PlaybackEngine, ViewSyncRebuildsTheViewFrameFromTheStreamedFrames) {
+    EngineRig rig(200, true, true, 2.0);
+    ASSERT_TRUE(rig.ok());
+    // Every picture the clip can show.
+    std::set<uint32_t> pictures;
+    for (int i = 0; i < 200; ++i) {
+        const Bytes frame = distinctFrame(i);
+        sFrameHeader h;
+        rig.frames().GetFirstHeader(h);
+        CTQXGeneratorViewBulkData one;
+        ASSERT_EQ(one.Build(h, frame.data(), frame.size(), rig.options()), 1);
+        pictures.insert(crcOf(Bytes(one.GetBuffer(), one.GetBuffer() + one.GetBufferSize())));
+    }
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+    ASSERT_EQ(rig.engine->play(), PlayResult::Started);
+    rig.engine->monitorTick();
+    EXPECT_EQ(rig.view.GetBufferSize(), 0) << "built without view sync";
+    rig.engine->viewSyncTick();
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (rig.view.GetBufferSize() == 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+        rig.engine->monitorTick();
+    }
+    EXPECT_TRUE(rig.engine->stop());
+    uint32_t shown = 0;
+    rig.view.WithPicture([&](const sBitmapInfoHeader& h, const unsigned char* buffer, int size) {
+        EXPECT_EQ(h.biWidth, 64);
+        shown = crcOf(Bytes(buffer, buffer + size));
+    });
+    EXPECT_TRUE(pictures.contains(shown));
 }
 
 } // namespace

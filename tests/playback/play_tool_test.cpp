@@ -2,6 +2,8 @@
 #include "fixtures.h"
 #include "playback_support.h"
 
+#include "../support/json_document.h"
+
 #include <gmock/gmock.h>
 #include <zlib.h>
 
@@ -40,8 +42,10 @@ ToolRun runTool(const TempDir& dir, const std::string& args, const std::string& 
 
 class PlayTool : public ::testing::Test {
 protected:
-    // A frame file of n distinct 8 KiB frames, and a simulated TQX-03 running at the given speed.
-    void setUpBoard(int frames, double speed) {
+    // A frame file of n distinct 8 KiB frames, and a simulated board (TQX-03 unless named) running at
+    // the given speed.
+    void setUpBoard(int frames, double speed, const std::string& kind = "TQX-03",
+                    const std::string& name = "clip.frm") {
         for (int i = 0; i < frames; ++i) {
             Bytes f(8192);
             for (std::size_t j = 0; j < f.size(); ++j)
@@ -49,9 +53,9 @@ protected:
             crcs.push_back(static_cast<uint32_t>(crc32(0L, f.data(), static_cast<uInt>(f.size()))));
             data.push_back(std::move(f));
         }
-        tqx::framesource::test::writeFile(dir.file("clip.frm"),
+        tqx::framesource::test::writeFile(dir.file(name),
                                           tqx::framesource::test::frameFile(data, 64, 64, 8192));
-        auto config = tqx::boardsim::kindConfig("TQX-03");
+        auto config = tqx::boardsim::kindConfig(kind);
         config.speed = speed;
         config.outputLogPath = dir.file("output.log");
         boards = std::make_unique<tqx::boardsim::TestBoards>(std::vector{config});
@@ -89,12 +93,18 @@ TEST_F(PlayTool, SinglePassesOutputTheFileInOrderInBothModes) {
     // Memory mode holds 126 slots of the 200 frames; PC mode streams all of them.
     ToolRun memory = runTool(dir, "play clip.frm --once --memory-mode --json" + timing);
     ASSERT_EQ(memory.exitCode, 0) << memory.out;
-    EXPECT_THAT(memory.out, ::testing::HasSubstr("\"outputFrames\": 126, "));
-    EXPECT_THAT(memory.out, ::testing::HasSubstr("\"end\": \"pass-ended\""));
+    const nlohmann::json doc = tqx::test::jsonDocument(memory.out);
+    ASSERT_FALSE(doc.is_discarded()) << memory.out;
+    EXPECT_EQ(doc["outputFrames"], 126);
+    EXPECT_EQ(doc["end"], "pass-ended");
+    EXPECT_EQ(doc["mode"], "memory");
+    EXPECT_EQ(doc["loop"], false);
+    EXPECT_EQ(doc["stopped"], true);
     EXPECT_EQ(outputOrder(), upTo(126));
 
     ToolRun pc = runTool(dir, "play clip.frm --once --pc-mode" + timing);
     ASSERT_EQ(pc.exitCode, 0) << pc.out;
+    EXPECT_THAT(pc.out, ::testing::HasSubstr("mode pc\n"));
     EXPECT_THAT(pc.out, ::testing::HasSubstr("output frames 200 "));
     std::vector<int> order = outputOrder();
     // The log counts from the simulator's start; only the second run's lines are new.
@@ -107,7 +117,7 @@ TEST_F(PlayTool, LoopStopsAfterTheGivenTimeOrFrames) {
     const std::string timing = " --timing '" TQX_DEFAULT_TIMING_FILE "'";
     ToolRun seconds = runTool(dir, "play clip.frm --loop --memory-mode --seconds 1 --json" + timing);
     ASSERT_EQ(seconds.exitCode, 0) << seconds.out;
-    EXPECT_THAT(seconds.out, ::testing::HasSubstr("\"end\": \"seconds\""));
+    EXPECT_EQ(tqx::test::jsonDocument(seconds.out)["end"], "seconds") << seconds.out;
     const std::vector<int> order = outputOrder();
     ASSERT_GT(order.size(), 20u); // 60 frames a second for a second: the ten frames several times
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -116,7 +126,31 @@ TEST_F(PlayTool, LoopStopsAfterTheGivenTimeOrFrames) {
 
     ToolRun frames = runTool(dir, "play clip.frm --loop --pc-mode --frames 30 --json" + timing);
     ASSERT_EQ(frames.exitCode, 0) << frames.out;
-    EXPECT_THAT(frames.out, ::testing::HasSubstr("\"end\": \"frames\""));
+    const nlohmann::json doc = tqx::test::jsonDocument(frames.out);
+    EXPECT_EQ(doc["end"], "frames") << frames.out;
+    EXPECT_EQ(doc["mode"], "pc");
+}
+
+// A board whose identification ends in "KF" plays from its memory only: the tool says which mode it
+// used. The file name holds a double quote and a backslash, which the JSON document must carry.
+TEST_F(PlayTool, ReportsTheModeUsedAndEscapesTheFileName) {
+    const std::string name = "we\"ird\\clip.frm";
+    setUpBoard(10, 5.0, "OOKF", name);
+    const std::string timing = " --timing '" TQX_DEFAULT_TIMING_FILE "'";
+    const ToolRun json = runTool(dir, "play 'we\"ird\\clip.frm' --once --pc-mode --json" + timing);
+    ASSERT_EQ(json.exitCode, 0) << json.out;
+    const nlohmann::json doc = tqx::test::jsonDocument(json.out);
+    ASSERT_FALSE(doc.is_discarded()) << json.out;
+    EXPECT_EQ(doc["file"], name);
+    EXPECT_EQ(doc["mode"], "memory");
+    EXPECT_EQ(doc["requestedMode"], "pc");
+    EXPECT_EQ(doc["outputFrames"], 10);
+
+    const ToolRun text = runTool(dir, "play 'we\"ird\\clip.frm' --once --pc-mode" + timing);
+    ASSERT_EQ(text.exitCode, 0) << text.out;
+    EXPECT_THAT(text.out,
+                ::testing::HasSubstr("mode memory (PC mode was asked for; this board plays from its "
+                                     "memory only)"));
 }
 
 TEST_F(PlayTool, FailuresEndWithAMessageAndNonZeroExit) {

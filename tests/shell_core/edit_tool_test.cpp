@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/command_run.h"
+#include "../support/json_document.h"
 
 #include <sys/wait.h>
 
@@ -62,9 +63,10 @@ TEST_F(EditTool, PictureSizeMismatchIsReportedAfterASuccessfulEdit) {
                   "TQXGenerator: The height of the video file (720) and the setting(1080) does not match."),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("\"boardKind\": 3, \"board\": \"TQX-03\", \"editor\": \"ParaTimer\""),
-              std::string::npos)
-        << run.output;
+    const nlohmann::json doc = tqx::test::jsonDocument(run.output);
+    EXPECT_EQ(doc["boardKind"], 3) << run.output;
+    EXPECT_EQ(doc["board"], "TQX-03");
+    EXPECT_EQ(doc["editor"], "ParaTimer");
 }
 
 TEST_F(EditTool, FailedOrMissingEditorEndsNonZero) {

@@ -30,7 +30,7 @@ expect_contains "$out" "  TQX-03             1920" "show"
 
 json=$("$tqx" timing show --json "$default") || fail "show --json"
 expect_contains "$json" '"SysClock": 148.5' "show --json"
-expect_contains "$json" '"fps": 60' "show --json"
+expect_contains "$json" '"fps": 60.0' "show --json"
 expect_contains "$json" '"LZK-01 DSI": 1920' "show --json"
 
 cp "$default" "$work/t.tqx"
@@ -65,7 +65,8 @@ expect_contains "$clocks" "TXCLK7     891            99,1,9,40,1 " "clocks"
 expect_error "unknown clock table" timing clocks "$default" --table XCLK
 all=$("$tqx" timing clocks --json "$default") || fail "clocks --json"
 expect_contains "$all" '"VCLKM": [' "clocks --json"
-expect_contains "$all" '"registers": [36, 1, 33, 40, 4], "modelFrequency": 148.5, "locks": true' "clocks --json"
+# The document is indented; compare one entry without its layout.
+expect_contains "$(printf '%s' "$all" | tr -d ' \n')" '"registers":[36,1,33,40,4],"modelFrequency":148.5,"locks":true' "clocks --json"
 
 printf '[TQXGenerator]\nVCLK0=27\nVCLK0_VAL=7,8\n' >"$work/partial.tqx"
 expect_contains "$("$tqx" timing clocks "$work/partial.tqx" --table VCLK)" "7,8,-,-,-" "clocks with a partial register text"

@@ -1,5 +1,6 @@
 // tqx board: list boards, show status, read and write registers, dump blocks, serial-bus access.
 #include "commands.h"
+#include "json_output.h"
 
 #include "TQX09USB30/TQXControlMin.h"
 #include "TQX09USB30/TQXSettingHelper.h"
@@ -209,22 +210,31 @@ std::string dumpText(const std::vector<uint32_t>& words) {
     return text + "\n";
 }
 
-std::string jsonWords(const std::vector<uint32_t>& words) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < words.size(); ++i)
-        text += (i ? ", \"0x" : "\"0x") + hex8(words[i]) + "\"";
-    return text + "]";
+Json jsonWords(const std::vector<uint32_t>& words) {
+    Json list = Json::array();
+    for (const uint32_t word : words)
+        list.push_back("0x" + hex8(word));
+    return list;
 }
 
-std::string hexBytes(const std::vector<uint8_t>& bytes, bool json) {
+std::string hexBytes(const std::vector<uint8_t>& bytes) {
     std::string text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char item[12];
-        std::snprintf(item, sizeof item, json ? "%s\"0x%02X\"" : "%s%02X", i ? (json ? ", " : " ") : "",
-                      bytes[i]);
+        char item[8];
+        std::snprintf(item, sizeof item, "%s%02X", i ? " " : "", bytes[i]);
         text += item;
     }
-    return json ? "[" + text + "]" : text;
+    return text;
+}
+
+Json jsonBytes(const std::vector<uint8_t>& bytes) {
+    Json list = Json::array();
+    for (const uint8_t byte : bytes) {
+        char item[8];
+        std::snprintf(item, sizeof item, "0x%02X", byte);
+        list.push_back(item);
+    }
+    return list;
 }
 
 void listBoards(const BoardOptions& options) {
@@ -252,16 +262,18 @@ void listBoards(const BoardOptions& options) {
         rows.push_back(row);
     }
     if (options.json) {
-        std::printf("[");
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const Row& r = rows[i];
+        Json list = Json::array();
+        for (const Row& r : rows) {
             const bool usable = r.id != kNoDeviceId;
-            std::printf(
-                "%s\n  {\"index\": %zu, \"deviceId\": %s, \"hardware\": %s, \"kind\": %d, \"board\": \"%s\"}",
-                i ? "," : "", r.index, usable ? ("\"" + hex8(r.id) + "\"").c_str() : "null",
-                usable ? std::to_string(r.id >> 16).c_str() : "null", r.kind, usable ? r.name.c_str() : "");
+            Json row;
+            row["index"] = r.index;
+            row["deviceId"] = usable ? Json(hex8(r.id)) : Json(nullptr);
+            row["hardware"] = usable ? Json(r.id >> 16) : Json(nullptr);
+            row["kind"] = r.kind;
+            row["board"] = usable ? r.name : "";
+            list.push_back(std::move(row));
         }
-        std::printf("\n]\n");
+        printJson(list);
         return;
     }
     std::printf("%-6s %-10s %-9s %s\n", "INDEX", "DEVICE-ID", "HARDWARE", "BOARD");
@@ -281,14 +293,19 @@ void showStatus(const BoardOptions& options) {
     check(TQXUSB30_GetBoardStatus(id, &status), "reading the board status");
     const int kind = readControlKind();
     if (options.json) {
-        std::printf(
-            "{\"deviceId\": \"%s\", \"hardware\": %u, \"board\": \"%s\", \"kind\": %d, \"statusKind\": %u, "
-            "\"fpgaVersion\": \"0x%s\", \"revision\": \"0x%s\", \"firmwareVersion\": \"0x%s\", "
-            "\"configWord\": \"0x%s\", \"statusBit\": %u, \"memoryMB\": %u}\n",
-            hex8(id).c_str(), id >> 16, boardName(kind).c_str(), kind, status.boardKind,
-            hex8(status.versionWord).c_str(), hex8(status.revisionWord).c_str(),
-            hex8(status.boardVersion).c_str(), hex8(status.configWord).c_str(), status.statusBit,
-            status.memorySizeMB);
+        Json doc;
+        doc["deviceId"] = hex8(id);
+        doc["hardware"] = id >> 16;
+        doc["board"] = boardName(kind);
+        doc["kind"] = kind;
+        doc["statusKind"] = status.boardKind;
+        doc["fpgaVersion"] = "0x" + hex8(status.versionWord);
+        doc["revision"] = "0x" + hex8(status.revisionWord);
+        doc["firmwareVersion"] = "0x" + hex8(status.boardVersion);
+        doc["configWord"] = "0x" + hex8(status.configWord);
+        doc["statusBit"] = status.statusBit;
+        doc["memoryMB"] = status.memorySizeMB;
+        printJson(doc);
         return;
     }
     std::printf("Device id:        %s\n", hex8(id).c_str());
@@ -343,13 +360,16 @@ void showInfo(const BoardOptions& options) {
     check(control->GetMemorySize(&megabytes), "reading the memory size");
     const int32_t kind = control->GetBoardType();
     if (options.json) {
-        std::printf("{\"deviceId\": \"%s\", \"hardware\": %u, \"library\": \"%s\", \"board\": \"%s\", "
-                    "\"kind\": %d, \"memoryMB\": %u",
-                    hex8(control.id()).c_str(), control.id() >> 16, version.data(), name.data(), kind,
-                    megabytes);
+        Json doc;
+        doc["deviceId"] = hex8(control.id());
+        doc["hardware"] = control.id() >> 16;
+        doc["library"] = std::string(version.data());
+        doc["board"] = std::string(name.data());
+        doc["kind"] = kind;
+        doc["memoryMB"] = megabytes;
         for (const Word& w : words)
-            std::printf(", \"%s\": %u", w.key, w.value);
-        std::printf("}\n");
+            doc[w.key] = w.value;
+        printJson(doc);
         return;
     }
     std::printf("Device id:           %s\n", hex8(control.id()).c_str());
@@ -404,15 +424,20 @@ void programBoard(const BoardOptions& options) {
     }
 
     if (options.json) {
-        std::printf("{\"deviceId\": \"%s\", \"boardType\": %d, \"pixelClock\": [%d, %d, %d, %d, %d], "
-                    "\"transmitClock\": [%d, %d, %d, %d], \"steps\": [",
-                    hex8(control.id()).c_str(), info->BoardType, block[0], block[1], block[2], block[3],
-                    block[4], block[8], block[9], block[10], block[11]);
-        for (std::size_t i = 0; i < steps.size(); ++i)
-            std::printf("%s{\"step\": \"%s\", \"result\": \"0x%s\", \"text\": \"%s\"}", i ? ", " : "",
-                        steps[i].name.c_str(), hex8(steps[i].result).c_str(),
-                        oneLine(steps[i].result).c_str());
-        std::printf("]}\n");
+        Json doc;
+        doc["deviceId"] = hex8(control.id());
+        doc["boardType"] = info->BoardType;
+        doc["pixelClock"] = {block[0], block[1], block[2], block[3], block[4]};
+        doc["transmitClock"] = {block[8], block[9], block[10], block[11]};
+        doc["steps"] = Json::array();
+        for (const Step& step : steps) {
+            Json item;
+            item["step"] = step.name;
+            item["result"] = "0x" + hex8(step.result);
+            item["text"] = oneLine(step.result);
+            doc["steps"].push_back(std::move(item));
+        }
+        printJson(doc);
     } else {
         std::printf("Board: %s (kind %d)\n", tqx::board::boardKindName(info->BoardType), info->BoardType);
         std::printf("SetOutputParam: %s\n", oneLine(steps[0].result).c_str());
@@ -488,8 +513,7 @@ void addBoardCommands(CLI::App& app) {
         session.open(options.device);
         const uint32_t word = readWord(where, "reading register 0x" + hex8(where));
         if (options.json)
-            std::printf("{\"address\": \"0x%s\", \"value\": \"0x%s\"}\n", hex8(where).c_str(),
-                        hex8(word).c_str());
+            printJson(Json{{"address", "0x" + hex8(where)}, {"value", "0x" + hex8(word)}});
         else
             std::printf("%08X\n", word);
     });
@@ -527,8 +551,7 @@ void addBoardCommands(CLI::App& app) {
         uint32_t base = 0;
         const std::vector<uint32_t> words = dumpWords(options.blockOrAddress, title, base);
         if (options.json)
-            std::printf("{\"address\": \"0x%s\", \"words\": %s}\n", hex8(base).c_str(),
-                        jsonWords(words).c_str());
+            printJson(Json{{"address", "0x" + hex8(base)}, {"words", jsonWords(words)}});
         else
             std::printf("%s", dumpText(words).c_str());
     });
@@ -551,11 +574,15 @@ void addBoardCommands(CLI::App& app) {
         std::vector<uint8_t> data(options.length);
         check(TQXUSB30_I2CBlockRead(address7, number, options.length, data.data(), options.reg16 ? 1 : 0),
               "I2C read");
-        if (options.json)
-            std::printf("{\"slave\": \"0x%02X\", \"register\": \"0x%X\", \"bytes\": %s}\n", address7, number,
-                        hexBytes(data, true).c_str());
-        else
-            std::printf("%s\n", hexBytes(data, false).c_str());
+        if (options.json) {
+            char slave[8];
+            char reg[16];
+            std::snprintf(slave, sizeof slave, "0x%02X", address7);
+            std::snprintf(reg, sizeof reg, "0x%X", number);
+            printJson(Json{{"slave", slave}, {"register", reg}, {"bytes", jsonBytes(data)}});
+        } else {
+            std::printf("%s\n", hexBytes(data).c_str());
+        }
     });
 
     CLI::App* i2cWrite = board->add_subcommand("i2c-write", "Write bytes to a device on the board's I2C bus");

@@ -1,5 +1,6 @@
 // tqx timing edit: start the timing editor that fits the selected board, as Device > Setting does.
 #include "commands.h"
+#include "json_output.h"
 
 #include "board/protocol/board_identity.h"
 #include "editor_launch.h"
@@ -58,23 +59,6 @@ uint32_t firstBoard(CTQXControlMin& control) {
     return control.GetDeviceID(0);
 }
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 std::string hexId(uint32_t id) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", id);
@@ -107,12 +91,15 @@ void runEdit(const EditOptions& options) {
     const std::string board = run.boardKind < 0 ? "none" : board::boardKindName(run.boardKind);
 
     if (options.json) {
-        std::printf("{\"deviceId\": %s, \"boardKind\": %d, \"board\": %s, \"editor\": %s, \"program\": %s, "
-                    "\"exitCode\": %d, \"sizeMessage\": %s}\n",
-                    deviceId == shell::kNoDevice ? "null" : jsonString(hexId(deviceId)).c_str(),
-                    run.boardKind, jsonString(board).c_str(), jsonString(editor).c_str(),
-                    jsonString(launcher.programPath(editor, false).string()).c_str(), run.exitCode,
-                    run.sizeText.empty() ? "null" : jsonString(run.sizeText).c_str());
+        Json doc;
+        doc["deviceId"] = deviceId == shell::kNoDevice ? Json(nullptr) : Json(hexId(deviceId));
+        doc["boardKind"] = run.boardKind;
+        doc["board"] = board;
+        doc["editor"] = editor;
+        doc["program"] = launcher.programPath(editor, false).string();
+        doc["exitCode"] = run.exitCode;
+        doc["sizeMessage"] = run.sizeText.empty() ? Json(nullptr) : Json(run.sizeText);
+        printJson(doc);
     } else {
         if (deviceId == shell::kNoDevice)
             std::printf("board: none\n");

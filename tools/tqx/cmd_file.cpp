@@ -1,5 +1,6 @@
 // tqx info and tqx render: analyse a file or frame index as TQXGenerator does, and convert one frame.
 #include "commands.h"
+#include "json_output.h"
 
 #include "bulk_data_list.h"
 #include "file_analysis.h"
@@ -78,23 +79,6 @@ std::unique_ptr<CTQXBulkDataList> analyse(const std::string& path, CGenOption& o
     return std::move(analysis.list);
 }
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 // Bytes of a little-endian field, highest address first ("00 00 02 80 ").
 std::string hexBytes(uint32_t value, int bytes) {
     std::string out;
@@ -165,22 +149,26 @@ void runInfo(const std::string& path, const PlayerOptionFlags& flags) {
     };
 
     if (flags.json) {
-        std::ostringstream o;
-        o << "{\"path\": " << jsonString(path) << ", \"kind\": " << kind
-          << ", \"kindName\": " << jsonString(std::string(tqx::framesource::kindName(kind)))
-          << ", \"fileKind\": " << options->GetFileKind() << ", \"totalFrames\": " << list->GetTotalFrames()
-          << ", \"files\": [";
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            o << (i ? ", " : "") << "{\"name\": " << jsonString(files[i].name)
-              << ", \"kind\": " << files[i].kind << ", \"frames\": " << files[i].frames
-              << ", \"frameDataSize\": " << files[i].frameDataSize << "}";
+        Json doc;
+        doc["path"] = path;
+        doc["kind"] = kind;
+        doc["kindName"] = std::string(tqx::framesource::kindName(kind));
+        doc["fileKind"] = options->GetFileKind();
+        doc["totalFrames"] = list->GetTotalFrames();
+        doc["files"] = Json::array();
+        for (const FileLine& file : files) {
+            Json item;
+            item["name"] = file.name;
+            item["kind"] = file.kind;
+            item["frames"] = file.frames;
+            item["frameDataSize"] = file.frameDataSize;
+            doc["files"].push_back(std::move(item));
         }
-        o << "], \"header\": {";
-        const auto fields = headerFields(header);
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            o << (i ? ", " : "") << "\"" << fields[i].name << "\": " << fields[i].value;
-        o << "}}\n";
-        std::fputs(o.str().c_str(), stdout);
+        Json fields = Json::object();
+        for (const auto& field : headerFields(header))
+            fields[std::string(field.name)] = field.value;
+        doc["header"] = std::move(fields);
+        printJson(doc);
         failWithoutFrames();
         return;
     }
@@ -250,11 +238,15 @@ void runRender(const std::string& path, const RenderFlags& r, const PlayerOption
             throw CommandError{"cannot write " + out + ": " + error};
     }
     if (flags.json) {
-        std::printf(
-            "{\"path\": %s, \"frame\": %d, \"width\": %d, \"height\": %d, \"bufferSize\": %d, \"format\": "
-            "\"%s\", \"output\": %s}\n",
-            jsonString(path).c_str(), r.frame, width, height, bufferSize, r.png.empty() ? "bgra" : "png",
-            jsonString(out).c_str());
+        Json doc;
+        doc["path"] = path;
+        doc["frame"] = r.frame;
+        doc["width"] = width;
+        doc["height"] = height;
+        doc["bufferSize"] = bufferSize;
+        doc["format"] = r.png.empty() ? "bgra" : "png";
+        doc["output"] = out;
+        printJson(doc);
     } else {
         std::printf("frame %d of %s: %d x %d, display buffer %d bytes -> %s\n", r.frame, path.c_str(), width,
                     height, bufferSize, out.c_str());

@@ -1,5 +1,6 @@
 // tqx play: headless playback of a file on a board through the Device Control dialog's engine.
 #include "commands.h"
+#include "json_output.h"
 
 #include "TQX09USB30/TQXControlMin.h"
 #include "TQX09USB30/TQXResultCodes.h"
@@ -197,7 +198,16 @@ void play(const PlayOptions& o) {
         throw CommandError{"the board did not start the output"};
     }
 
+    // Some boards play from their memory only: the engine then uses memory mode whatever was asked.
+    const bool pcRequested = options->GetPlayMode() != 0;
+    const bool pcUsed = engine.pcMode();
     const bool tty = ::isatty(STDOUT_FILENO) != 0;
+    if (!o.json) {
+        std::printf("mode %s%s\n", pcUsed ? "pc" : "memory",
+                    pcRequested && !pcUsed ? " (PC mode was asked for; this board plays from its memory only)"
+                                           : "");
+        std::fflush(stdout);
+    }
     std::string end = "pass-ended";
     int64_t lastPrinted = -1;
     uint32_t outputFrames = 0;
@@ -248,18 +258,26 @@ void play(const PlayOptions& o) {
     if (tty && !o.json)
         std::printf("\n");
     const PlaybackState finalState = engine.state();
+    // Stop refuses while a half transfer stays pending; after the retries the board may still play.
+    const bool stillPlaying = finalState == PlaybackState::Playing;
     engine.shutdown();
     if (o.json) {
-        const double fps = elapsed > 0 ? outputFrames * 1000.0 / static_cast<double>(elapsed) : 0.0;
-        std::printf(
-            "{\"file\": \"%s\", \"mode\": \"%s\", \"loop\": %s, \"outputFrames\": %u, \"elapsedMs\": %lld, "
-            "\"fps\": %.3f, \"end\": \"%s\"}\n",
-            o.file.c_str(), options->GetPlayMode() != 0 ? "pc" : "memory",
-            options->GetInfinity() != 0 ? "true" : "false", outputFrames, static_cast<long long>(elapsed),
-            fps, end.c_str());
+        Json doc;
+        doc["file"] = o.file;
+        doc["mode"] = pcUsed ? "pc" : "memory";
+        doc["requestedMode"] = pcRequested ? "pc" : "memory";
+        doc["loop"] = options->GetInfinity() != 0;
+        doc["outputFrames"] = outputFrames;
+        doc["elapsedMs"] = elapsed;
+        doc["fps"] = elapsed > 0 ? outputFrames * 1000.0 / static_cast<double>(elapsed) : 0.0;
+        doc["end"] = end;
+        doc["stopped"] = !stillPlaying;
+        printJson(doc);
     }
     if (finalState == PlaybackState::Failed)
         throw CommandError{"the board stopped answering during output"};
+    if (stillPlaying)
+        throw CommandError{"the output could not be stopped: the board is still playing"};
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // tqx timing: show a timing file, set its keys, list its clock tables.
 #include "commands.h"
+#include "json_output.h"
 
 #include "TQX09USB30/TQXSettingHelper.h"
 #include "timing/board_kinds.h"
@@ -54,35 +55,6 @@ platform::Profile loadProfile(const std::string& file) {
     return profile;
 }
 
-// --- a small JSON writer: the values this command prints, in a fixed key order --------------------------
-
-std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-// Shortest text that reads back as the same double; null for what JSON cannot carry.
-std::string jsonNumber(double value) {
-    if (!std::isfinite(value))
-        return "null";
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 // A number for people: up to 10 significant digits, "inf" and "nan" as they come.
 std::string humanNumber(double value) {
     char buffer[64];
@@ -102,26 +74,26 @@ void showTiming(const std::string& file, bool json) {
 
     std::string out;
     if (json) {
-        out += "{\n  \"file\": " + jsonString(file) + ",\n  \"keys\": {";
-        bool first = true;
+        // Numbers JSON cannot carry (infinite, not a number) are null.
+        Json doc;
+        doc["file"] = file;
+        Json keys = Json::object();
         for (const TimingKey& key : timing::timingKeys()) {
-            out += first ? "\n" : ",\n";
-            first = false;
-            const std::string value = key.kind == TimingKey::Kind::Real
-                                          ? jsonNumber(timing::getRealField(info, key))
-                                          : std::to_string(timing::getIntField(info, key));
-            out += "    " + jsonString(key.name) + ": " + value;
+            const std::string name(key.name);
+            if (key.kind == TimingKey::Kind::Real)
+                keys[name] = timing::getRealField(info, key);
+            else
+                keys[name] = timing::getIntField(info, key);
         }
-        out += "\n  },\n  \"StructSize\": " + std::to_string(info.StructSize);
-        out += ",\n  \"fps\": " + jsonNumber(fps) + ",\n  \"imageWidth\": {";
-        first = true;
-        for (const eBoardType kind : timing::kBoardKinds) {
-            out += first ? "\n" : ",\n";
-            first = false;
-            out += "    " + jsonString(timing::boardTypeName(kind)) + ": " +
-                   std::to_string(CTQXSettingHelper::GetImageWidth(&info, kind));
-        }
-        out += "\n  }\n}\n";
+        doc["keys"] = std::move(keys);
+        doc["StructSize"] = info.StructSize;
+        doc["fps"] = fps;
+        Json widths = Json::object();
+        for (const eBoardType kind : timing::kBoardKinds)
+            widths[std::string(timing::boardTypeName(kind))] = CTQXSettingHelper::GetImageWidth(&info, kind);
+        doc["imageWidth"] = std::move(widths);
+        printJson(doc);
+        return;
     } else {
         char line[160];
         for (const TimingKey& key : timing::timingKeys()) {
@@ -286,27 +258,25 @@ void showClocks(const std::string& file, const std::string& tableName, bool json
 
     std::string out;
     if (json) {
-        out += "{\n  \"file\": " + jsonString(file) + ",\n  \"tables\": {";
-        bool firstTable = true;
+        Json doc;
+        doc["file"] = file;
+        Json byTable = Json::object();
         for (const ClockTable table : tables) {
-            out += firstTable ? "\n" : ",\n";
-            firstTable = false;
-            out += "    " + jsonString(timing::clockTableName(table)) + ": [";
-            bool firstEntry = true;
+            Json entries = Json::array();
             for (const ClockEntry& e : readTable(profile, table)) {
-                out += firstEntry ? "\n" : ",\n";
-                firstEntry = false;
-                std::string registers;
-                for (std::size_t i = 0; i < e.registers.size(); ++i)
-                    registers += (i ? ", " : "") + std::to_string(e.registers[i]);
-                out += "      {\"index\": " + std::to_string(e.index) +
-                       ", \"frequency\": " + jsonNumber(e.frequency) + ", \"registers\": [" + registers +
-                       "], \"modelFrequency\": " + jsonNumber(e.model) +
-                       ", \"locks\": " + (e.locks ? "true" : "false") + "}";
+                Json entry;
+                entry["index"] = e.index;
+                entry["frequency"] = e.frequency;
+                entry["registers"] = e.registers;
+                entry["modelFrequency"] = e.model;
+                entry["locks"] = e.locks;
+                entries.push_back(std::move(entry));
             }
-            out += firstEntry ? "]" : "\n    ]";
+            byTable[std::string(timing::clockTableName(table))] = std::move(entries);
         }
-        out += "\n  }\n}\n";
+        doc["tables"] = std::move(byTable);
+        printJson(doc);
+        return;
     } else {
         char line[200];
         for (const ClockTable table : tables) {
