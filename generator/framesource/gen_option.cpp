@@ -1,22 +1,19 @@
 // CGenOption: load and save of the player options.
 #include "gen_option.h"
 
+#include <tqx/platform/file_locations.h>
 #include <tqx/platform/profile.h>
 
 #include <system_error>
 
 namespace {
 
-constexpr std::string_view kAppName = "TQXGenerator";
+constexpr std::string_view kAppName = tqx::platform::kApplicationName;
 constexpr std::size_t kLastFileNameBuffer = 512;
 
 } // namespace
 
-CGenOption::CGenOption() {
-    std::error_code ec;
-    std::filesystem::path cwd = std::filesystem::current_path(ec);
-    workDir_ = ec ? std::string() : cwd.string();
-}
+CGenOption::CGenOption() : workDir_(tqx::platform::playerOptionsFolder().string()) {}
 
 CGenOption::CGenOption(const std::filesystem::path& iniFile) : fixedIniPath_(iniFile) {
     workDir_ = iniFile.parent_path().string();
@@ -27,7 +24,7 @@ void CGenOption::recomputePath() {
     if (!fixedIniPath_.empty()) {
         iniPath_ = fixedIniPath_;
     } else {
-        iniPath_ = std::filesystem::path(workDir_) / (appName_ + ".ini");
+        iniPath_ = tqx::platform::playerOptionsPath(workDir_);
     }
 }
 

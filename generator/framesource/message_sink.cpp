@@ -1,6 +1,8 @@
 // Message sink helpers and the stderr sink.
 #include "message_sink.h"
 
+#include "system_strings.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -32,6 +34,10 @@ void showError(MessageSink& sink, int stringId, std::string_view stringText, std
         text += stringText;
     }
     sink.show(Message{std::string(kApplicationCaption), std::move(text), MessageIcon::Exclamation, stringId});
+}
+
+void showStringError(MessageSink& sink, int stringId, std::string_view detail) {
+    showError(sink, stringId, systemString(stringId), detail);
 }
 
 } // namespace tqx::generator

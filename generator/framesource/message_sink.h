@@ -47,5 +47,7 @@ void showAppMessage(MessageSink& sink, std::string_view text);
 // TQXGenerator's error helper: detail text, then a line break and the string-table text when stringId
 // is not 0; exclamation icon.
 void showError(MessageSink& sink, int stringId, std::string_view stringText, std::string_view detail);
+// The same with the text of stringId taken from the string table (system_strings.h).
+void showStringError(MessageSink& sink, int stringId, std::string_view detail);
 
 } // namespace tqx::generator

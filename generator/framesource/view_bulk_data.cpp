@@ -10,6 +10,7 @@
 #include "conversion_kernels.h"
 #include "gen_option.h"
 #include "scalar_pixels.h"
+#include "system_strings.h"
 
 #include <algorithm>
 #include <array>
@@ -246,7 +247,7 @@ int CTQXGeneratorViewBulkData::buildFrame(const sFrameHeader& h, const unsigned 
     if (bufferBytes <= 0 || !data || static_cast<uint64_t>(dataSize) > size)
         return 0;
     if (bufferBytes > std::numeric_limits<int>::max()) {
-        showError(sink_, 15023, "File format or frame format is not supported", "");
+        tqx::generator::showStringError(sink_, tqx::generator::kStrFormatNotSupported, "");
         return 0;
     }
 
@@ -257,7 +258,7 @@ int CTQXGeneratorViewBulkData::buildFrame(const sFrameHeader& h, const unsigned 
         // Cleared once at allocation, so pixels a conversion leaves alone are black, not stale memory.
         buffer_.reset(new (std::nothrow) uint32_t[static_cast<std::size_t>(bufferBytes / 4)]());
         if (!buffer_) {
-            showError(sink_, 15023, "File format or frame format is not supported", "");
+            tqx::generator::showStringError(sink_, tqx::generator::kStrFormatNotSupported, "");
             return 0;
         }
         bufferSize_ = static_cast<int>(bufferBytes);

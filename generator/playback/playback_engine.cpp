@@ -8,6 +8,7 @@
 #include "TQX09USB30/TQXSettingHelper.h"
 #include "bulk_data_list.h"
 #include "gen_option.h"
+#include "system_strings.h"
 #include "view_bulk_data.h"
 
 #include <pthread.h>
@@ -125,7 +126,7 @@ bool PlaybackEngine::start(uint32_t deviceId) {
     busy_ = 2;
     CTQXControlMin& control = *setup_.control;
     if (deviceId == 0xFFFFFFFFu) {
-        tqx::generator::showError(*setup_.sink, 15019, "Not Selected Device", {});
+        tqx::generator::showStringError(*setup_.sink, tqx::generator::kStrNotSelectedDevice, {});
         busy_ = 0; // nothing will prime: a client may close the control
         return false;
     }
@@ -518,7 +519,7 @@ bool PlaybackEngine::configurePll() {
 int PlaybackEngine::playDevice() {
     CTQXControlMin& control = *setup_.control;
     if (!boardOpen_) {
-        tqx::generator::showError(*setup_.sink, 15002, "Device UnOpened", {});
+        tqx::generator::showStringError(*setup_.sink, 15002, {});
         return 0;
     }
     runScript(kControlPlayScript);
@@ -565,7 +566,7 @@ int PlaybackEngine::playDevice() {
         notify(PlaybackEvent::OutputStarted);
         return 1;
     }
-    tqx::generator::showError(*setup_.sink, 15021, "Play Failure", GetResultCodeText(r));
+    tqx::generator::showStringError(*setup_.sink, tqx::generator::kStrPlayFailure, GetResultCodeText(r));
     return 0;
 }
 
@@ -628,7 +629,7 @@ bool PlaybackEngine::stop() {
     for (int i = 0; i < 99 && sendCommand_.load() == kSendCommandHalf; ++i)
         std::this_thread::sleep_for(10ms);
     if (sendCommand_.load() == kSendCommandHalf) {
-        tqx::generator::showError(*setup_.sink, 15028, "Picture data sending...", {});
+        tqx::generator::showStringError(*setup_.sink, tqx::generator::kStrPictureDataSending, {});
         return false;
     }
     busy_ = 2;

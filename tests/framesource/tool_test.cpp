@@ -145,6 +145,8 @@ TEST_F(ToolTest, OverridesAndFailures) {
     EXPECT_EQ(
         tqx::platform::getProfileInt(dir.path() / "TQXGenerator.ini", "TQXGenerator", "PictureType", -1), 0);
 
+    writeFile(dir.file("clip.mp4"), Bytes{1, 2, 3});
+    writeFile(dir.file("empty.dat"), Bytes{});
     struct Case {
         std::string arguments;
         std::string message;
@@ -152,9 +154,11 @@ TEST_F(ToolTest, OverridesAndFailures) {
     const Case cases[] = {
         {"render " + dir.file("clip.avi") + " --frame 3 --bgra x " + options,
          "frame 3 is out of range (0..2)"},
-        {"info " + dir.file("missing.avi") + " " + options, "cannot analyse"},
+        {"info " + dir.file("missing.avi") + " " + options, "missing.avi does not exist"},
         {"info " + dir.file("clip.mp4") + " " + options, "unsupported file type"},
-        {"info " + dir.file("missing.dat") + " " + options, "cannot analyse"},
+        {"info " + dir.file("missing.dat") + " " + options, "missing.dat does not exist"},
+        // A ".dat" file is read as raw: an empty one cannot be analysed, as in tqx play.
+        {"info " + dir.file("empty.dat") + " " + options, "cannot analyse"},
         {"info " + dir.file("clip.avi") + " --raw 1,2,3 " + options, "--raw wants"},
         {"info " + dir.file("clip.avi") + " --options " + dir.file("none.ini"), "options file not found"},
         {"render " + dir.file("clip.avi") + " " + options, "give exactly one of"},

@@ -155,9 +155,11 @@ TEST_F(PlayTool, ReportsTheModeUsedAndEscapesTheFileName) {
 
 TEST_F(PlayTool, FailuresEndWithAMessageAndNonZeroExit) {
     setUpBoard(3, 1.0);
+    tqx::framesource::test::writeFile(dir.file("empty.dat"), {});
     const std::string timing = " --timing '" TQX_DEFAULT_TIMING_FILE "'";
     const std::pair<std::string, std::string> cases[] = {
-        {"play missing.frm" + timing, "cannot analyse missing.frm"},
+        {"play missing.frm" + timing, "missing.frm does not exist"},
+        {"play empty.dat" + timing, "cannot analyse empty.dat"},
         {"play clip.frm --timing nothere.tqx", "timing file not found"},
         {"play clip.frm --device zz" + timing, "not a hexadecimal device id: zz"},
         {"play clip.frm --once --loop" + timing, "excludes"},

@@ -3,6 +3,7 @@
 #include "json_output.h"
 
 #include "bulk_data_list.h"
+#include "file_analysis.h"
 #include "file_kind.h"
 #include "gen_option.h"
 #include "png_writer.h"
@@ -70,25 +71,12 @@ struct PlayerOptionFlags {
     }
 };
 
-// The document's analysis: a frame list opened with the options' raw layout, FileKind set from its kind.
+// The document's analysis; a file it cannot analyse ends the command with the reason.
 std::unique_ptr<CTQXBulkDataList> analyse(const std::string& path, CGenOption& options) {
-    auto list = std::make_unique<CTQXBulkDataList>();
-    int w, h, bits, endian, offset;
-    options.GetRawFormat(w, h, bits, endian, offset);
-    list->SetRawFormat(w, h, bits, endian, offset);
-    if (!list->Open(path.c_str())) {
-        options.SetFileKind(-1);
-        const std::string failed = list->GetFailedName();
-        // ".dat" is no kind of its own for an opened path, but the frame source reads it as a raw file.
-        if (tqx::framesource::kindOfOpenedPath(path) == tqx::framesource::kKindUnsupported &&
-            tqx::framesource::kindOfNamedFile(path) == tqx::framesource::kKindUnsupported)
-            throw CommandError{"unsupported file type: " + path};
-        throw CommandError{"cannot analyse " + path +
-                           (failed.empty() || failed == path ? "" : ": cannot open " + failed)};
-    }
-    const int kind = list->GetKind();
-    options.SetFileKind(kind == 4 ? 2 : kind == 3 ? 1 : 0);
-    return list;
+    tqx::shell::Analysis analysis = tqx::shell::analyseFile(path, options);
+    if (!analysis)
+        throw CommandError{tqx::shell::analysisErrorText(analysis, path)};
+    return std::move(analysis.list);
 }
 
 // Bytes of a little-endian field, highest address first ("00 00 02 80 ").

@@ -6,9 +6,10 @@
 #include "TQX09USB30/TQXResultCodes.h"
 #include "TQX09USB30/TQXSettingHelper.h"
 #include "bulk_data_list.h"
-#include "file_kind.h"
+#include "file_analysis.h"
 #include "gen_option.h"
 #include "playback_engine.h"
+#include "tqx/platform/file_locations.h"
 #include "tqx/platform/process.h"
 
 #include <atomic>
@@ -123,20 +124,12 @@ std::unique_ptr<CGenOption> loadOptions(const PlayOptions& o) {
 }
 
 std::unique_ptr<CTQXBulkDataList> analyse(const std::string& path, CGenOption& options) {
-    auto list = std::make_unique<CTQXBulkDataList>();
-    int w, h, bits, endian, offset;
-    options.GetRawFormat(w, h, bits, endian, offset);
-    list->SetRawFormat(w, h, bits, endian, offset);
-    if (!list->Open(path.c_str())) {
-        if (tqx::framesource::kindOfOpenedPath(path) == tqx::framesource::kKindUnsupported)
-            throw CommandError{"unsupported file type: " + path};
-        throw CommandError{"cannot analyse " + path};
-    }
-    const int kind = list->GetKind();
-    options.SetFileKind(kind == 4 ? 2 : kind == 3 ? 1 : 0);
-    if (list->GetTotalFrames() <= 0)
+    tqx::shell::Analysis analysis = tqx::shell::analyseFile(path, options);
+    if (!analysis)
+        throw CommandError{tqx::shell::analysisErrorText(analysis, path)};
+    if (analysis.list->GetTotalFrames() <= 0)
         throw CommandError{"the file has no frames: " + path};
-    return list;
+    return std::move(analysis.list);
 }
 
 uint32_t deviceIdOf(CTQXControlMin& control, const std::optional<std::string>& text) {
@@ -159,9 +152,8 @@ uint32_t deviceIdOf(CTQXControlMin& control, const std::optional<std::string>& t
 
 void play(const PlayOptions& o) {
     // Paths first: opening a frame index makes its folder the current directory.
-    std::filesystem::path timing = o.timing.empty()
-                                       ? tqx::platform::executableDirectory() / "TQXGenerator.tqx"
-                                       : std::filesystem::path(o.timing);
+    std::filesystem::path timing =
+        o.timing.empty() ? tqx::platform::timingFilePath() : std::filesystem::path(o.timing);
     timing = std::filesystem::absolute(timing);
     if (!std::filesystem::is_regular_file(timing))
         throw CommandError{"timing file not found: " + timing.string()};

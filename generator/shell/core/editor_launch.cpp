@@ -3,6 +3,7 @@
 
 #include <TQX09USB30/TQXResultCodes.h>
 #include <TQX09USB30/TQXSettingHelper.h>
+#include <tqx/platform/file_locations.h>
 #include <tqx/platform/process.h>
 
 #include <cstdio>
@@ -99,7 +100,7 @@ std::string checkPictureSize(const PictureSize& picture, int boardKind,
 
 ProgramLauncher::ProgramLauncher(generator::MessageSink& sink, std::filesystem::path programFolder)
     : sink_(sink),
-      programFolder_(programFolder.empty() ? platform::executableDirectory() : std::move(programFolder)) {}
+      programFolder_(programFolder.empty() ? platform::programFolder() : std::move(programFolder)) {}
 
 std::filesystem::path ProgramLauncher::programPath(const std::string& name, bool absolute) const {
     if (absolute)
@@ -120,7 +121,8 @@ int ProgramLauncher::RunProgram(const std::string& name, const std::vector<std::
         return -1;
     }
     // A program killed by a signal has no exit code; it counts as a failed edit, never as a written file.
-    const int exitCode = platform::runAndWait(program, arguments, ec);
+    const int exitCode =
+        runner_ ? runner_(program, arguments, ec) : platform::runAndWait(program, arguments, ec);
     if (ec) {
         lastError_ = ec;
         return -1;

@@ -9,10 +9,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace tqx::shell {
@@ -72,8 +74,16 @@ struct EditorRun {
 // runs).
 class ProgramLauncher {
 public:
+    // Runs a program with its arguments until it ends: its exit code, or -1 with ec set. The default
+    // blocks the calling thread; a window passes one that keeps repainting while the program runs.
+    using Runner = std::function<int(const std::filesystem::path& program,
+                                     const std::vector<std::string>& arguments, std::error_code& ec)>;
+
     // programFolder: where the programs lie; empty = the folder of the running executable.
     explicit ProgramLauncher(generator::MessageSink& sink, std::filesystem::path programFolder = {});
+
+    // Replaces how programs are run (null restores the blocking default).
+    void setRunner(Runner runner) { runner_ = std::move(runner); }
 
     // The folder the programs are taken from.
     const std::filesystem::path& programFolder() const { return programFolder_; }
@@ -102,6 +112,7 @@ private:
     generator::MessageSink& sink_;
     std::filesystem::path programFolder_;
     std::error_code lastError_;
+    Runner runner_;
 };
 
 } // namespace tqx::shell
