@@ -78,6 +78,7 @@ void report(const RemoteOptions& o, const std::string& name, int64_t result) {
     } else {
         std::printf("%lld\n", static_cast<long long>(result));
     }
+    std::fflush(stdout); // the result first, then the message on stderr
     if (result < 0)
         throw CommandError{name + " answered " + std::to_string(result) + ": " + resultMeaning(result)};
 }
