@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tqx::shell::remote {
@@ -169,6 +171,41 @@ TEST_F(Server, PeersOfAnotherUserAreRefused) {
     std::string text;
     EXPECT_TRUE(client.exchange(messageRequest(1), answer, text, 5000));
     EXPECT_TRUE(loop.seen().empty()) << "the request never reached the program";
+}
+
+TEST_F(Server, APeerRunningAsAnotherUserIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running a peer as another user needs root";
+    SocketServer server(::geteuid());
+    std::error_code ec;
+    ASSERT_EQ(server.listen(socketPath(), ec), ListenOutcome::Listening);
+    // Let the other user reach the socket, so only the credential check stands in its way.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all |
+                                                 std::filesystem::perms::others_exec |
+                                                 std::filesystem::perms::group_exec);
+    std::filesystem::permissions(
+        socketPath(), std::filesystem::perms::all & ~std::filesystem::perms::owner_exec &
+                          ~std::filesystem::perms::group_exec & ~std::filesystem::perms::others_exec);
+    const auto request = encodeRequest(messageRequest(1));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        const int fd = rawConnect(socketPath());
+        if (fd < 0)
+            ::_exit(3);
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        uint8_t byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, 0);
+        ::_exit(n == 0 || (n < 0 && errno == ECONNRESET) ? 0 : 4); // 0: closed without an answer
+    }
+    ServerLoop loop(server);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(loop.seen().empty());
 }
 
 TEST_F(Server, MalformedRequestsAreAnsweredOrTheConnectionClosed) {
