@@ -197,5 +197,19 @@ TEST_F(RemoteProgram, PythonClientDrivesTheProgram) {
     EXPECT_TRUE(program.ends(std::chrono::seconds(10)));
 }
 
+TEST_F(RemoteProgram, LabSequenceExampleSelectsOpensAndReportsEachStep) {
+    Program program(dir.path(), socket, "first");
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(socket); })) << program.errors();
+    // The sequence goes as far as this program's Device Control allows; each step prints its result.
+    const auto run = runCommand("python3 " + quoted(std::string(TQX_PYTHON_DIR) + "/lab_sequence.py") + " " +
+                                quoted(dir.file("clip.frm")) + " --board 3 --seconds 1 --socket " +
+                                quoted(socket.string()) + " 2>&1");
+    EXPECT_NE(run.output.find("select-device    0\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("open-file        0\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("frame count      3\n"), std::string::npos) << run.output;
+    EXPECT_EQ(tqx("quit").exitCode, 0);
+    EXPECT_TRUE(program.ends(std::chrono::seconds(10)));
+}
+
 } // namespace
 } // namespace tqx::shell::remote
