@@ -142,6 +142,7 @@ void addRemoteCommands(CLI::App& app) {
     auto o = std::make_shared<RemoteOptions>();
     CLI::App* group = app.add_subcommand("remote", "Send remote-control messages to a running TQXGenerator");
     group->require_subcommand(1);
+    group->fallthrough(); // the group's options may follow the command too
     group->add_option("--socket", o->socket,
                       "TQXGenerator's socket (default: TQX_REMOTE_SOCKET, else the user's runtime folder)");
     group->add_flag("--json", o->json, "Print the result as JSON");
