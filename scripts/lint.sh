@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# lint.sh BUILD_DIR: layout check (clang-format) and static checks (clang-tidy) of the cores.
+# lint.sh BUILD_DIR: layout check (clang-format) and static checks (clang-tidy) of the whole tree.
 #
-# The cores are platform/, boardlib/ and boardsim/; the layout check also covers their tests.
-# BUILD_DIR is a configured build tree (it holds compile_commands.json), e.g. from
-#   scripts/build.sh build-dev -DCMAKE_BUILD_TYPE=Debug -DTQX_BUILD_GUI=OFF
+# Checked: the cores (platform/, boardlib/, boardsim/), the main program (generator/), the tool (tools/),
+# the shared Qt layer (qtshared/) and the timing editors (timing_editors/); the layout check also covers
+# the tests, benchmarks and fuzz targets.
+# BUILD_DIR is a configured build tree with the Qt programs (it holds compile_commands.json and the
+# generated Qt sources), e.g. from scripts/build.sh build-dev -DCMAKE_BUILD_TYPE=Debug
 # Exits non-zero on any layout difference or clang-tidy finding.
 # Environment: CLANG_FORMAT, CLANG_TIDY, RUN_CLANG_TIDY (tool names), LINT_JOBS (parallel clang-tidy runs).
 set -euo pipefail
@@ -25,31 +27,34 @@ if [ ! -f "$build/compile_commands.json" ]; then
 fi
 
 cd "$root"
-cores=(platform boardlib boardsim)
-tests=(tests/platform tests/timing tests/board tests/boardsim)
+sources=(platform boardlib boardsim generator tools qtshared timing_editors)
+tests=(tests bench fuzz)
 status=0
 
 echo "== clang-format"
-mapfile -t files < <(git ls-files -- "${cores[@]}" "${tests[@]}" | grep -E '\.(cpp|h)$')
+mapfile -t files < <(git ls-files -- "${sources[@]}" "${tests[@]}" | grep -E '\.(cpp|h)$')
 if ! "$format" --dry-run -Werror "${files[@]}"; then
   echo "lint: layout differs; run $format -i on the files above" >&2
   status=1
 fi
 
 echo "== clang-tidy"
-# Sources of the cores as the build compiles them; their headers come in through HeaderFilterRegex.
+# Sources as the build compiles them; their headers come in through HeaderFilterRegex.
 rootPattern=$(printf '%s' "$root" | sed 's/[][\.*^$+?(){}|]/\\&/g')
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The build's flags are GCC's; clang does not know some of its warning options.
 "$runner" -p "$build" -j "$jobs" -quiet -clang-tidy-binary "$(command -v "$tidy")" \
-  -extra-arg=-Wno-unknown-warning-option "^$rootPattern/(platform|boardlib|boardsim)/" >"$log" 2>&1 || {
+  -extra-arg=-Wno-unknown-warning-option "^$rootPattern/(platform|boardlib|boardsim|generator|tools|qtshared|timing_editors)/" >"$log" 2>&1 || {
   tail -n 20 "$log" >&2
   status=1
 }
 sed -i 's/\x1b\[[0-9;]*m//g' "$log" # clang-tidy colours its output
-if grep -E '(warning|error):' "$log" >/dev/null; then
-  grep -E -A3 '(warning|error):' "$log" >&2
+# Findings count only in the project's own files: not in system headers (Qt's), not in headers that the
+# build generates.
+buildPattern=$(printf '%s' "$build" | sed 's/[][\.*^$+?(){}|]/\\&/g')
+if grep -E "^$rootPattern/.*(warning|error):" "$log" | grep -vE "^$buildPattern/" >/dev/null; then
+  grep -E -A3 "^$rootPattern/.*(warning|error):" "$log" | grep -vE "^$buildPattern/" >&2
   status=1
 fi
 if [ "$status" -eq 0 ]; then

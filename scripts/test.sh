@@ -3,7 +3,8 @@
 #   1. libFuzzer targets (clang), a short run each;
 #   2. the UI-free cores with AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. the board library, simulator and playback engine tests under ThreadSanitizer;
-#   4. the full build (Qt programs included), warnings as errors; its ctest summary ends the output.
+#   4. the full build (Qt programs included), warnings as errors, with the layout and static checks
+#      of scripts/lint.sh over its sources; its ctest summary ends the output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -35,4 +36,6 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 
 echo "== full build =="
 scripts/build.sh build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQX_WERROR=ON
+echo "== lint =="
+scripts/lint.sh build-ci
 ctest --test-dir build-ci -LE fuzz --output-on-failure -j "$jobs"

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     sTQXSettingInfo2 info;
     timing::readTimingKeys(profile, info);
     check(info.StructSize == kTQXSettingInfo2Size && info.BoardType == 0);
-    for (const auto table : {timing::ClockTable::Vclk, timing::ClockTable::Vclkm, timing::ClockTable::Txclk}) {
+    for (const auto table :
+         {timing::ClockTable::Vclk, timing::ClockTable::Vclkm, timing::ClockTable::Txclk}) {
         int values[5] = {};
         timing::lookupClockRegisters(&profile, table, info.SysClock, values);
         timing::lookupClockRegisters(&profile, table, info.MIPIDataRate, values);

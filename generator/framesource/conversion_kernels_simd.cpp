@@ -13,8 +13,9 @@
 #include <vector>
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "conversion_kernels_simd.cpp"
-#include <hwy/foreach_target.h> // IWYU pragma: keep
+// Highway compiles this file once per processor target through this macro.
+#define HWY_TARGET_INCLUDE "conversion_kernels_simd.cpp" // NOLINT(cppcoreguidelines-macro-usage)
+#include <hwy/foreach_target.h>                          // IWYU pragma: keep
 #include <hwy/highway.h>
 
 #ifndef TQX_CONVERSION_KERNEL_CONSTANTS

@@ -27,10 +27,13 @@ inline void yuvPairPixels(const ScalarYuvTables& f, unsigned y0, unsigned y1, un
     const int bc = f.bFromCb[cb];
     const int l0 = static_cast<int>(y0);
     const int l1 = static_cast<int>(y1);
+    // The sums are offsets into the clamping tables, well inside int; nothing is lost before the cast.
+    // NOLINTBEGIN(bugprone-misplaced-widening-cast)
     out[0] = f.red[static_cast<std::size_t>(l0 + rc)] | f.green[static_cast<std::size_t>(l0 + gc)] |
              f.blue[static_cast<std::size_t>(l0 + bc)];
     out[1] = f.red[static_cast<std::size_t>(l1 + rc)] | f.green[static_cast<std::size_t>(l1 + gc)] |
              f.blue[static_cast<std::size_t>(l1 + bc)];
+    // NOLINTEND(bugprone-misplaced-widening-cast)
 }
 
 // The display pixel of every RGB565 value (low byte | high byte << 8): decoded, to YCbCr and back.

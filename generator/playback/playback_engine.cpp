@@ -70,7 +70,7 @@ std::string formatElapsed(int64_t milliseconds) {
 }
 
 void PlaybackEngine::FreeBuffer::operator()(uint8_t* p) const {
-    std::free(p);
+    std::free(p); // NOLINT(cppcoreguidelines-no-malloc): the staging buffer comes from std::aligned_alloc
 }
 
 PlaybackEngine::PlaybackEngine(PlaybackSetup setup) : setup_(std::move(setup)) {

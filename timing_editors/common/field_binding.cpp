@@ -105,7 +105,7 @@ void BindingSet::extSync(QComboBox* mode, QComboBox* polarity, QComboBox* stretc
 }
 
 void BindingSet::mapped(QComboBox* list, IntField field, std::vector<int32_t> itemValues,
-                        std::function<int(int32_t)> valueToItem) {
+                        const std::function<int(int32_t)>& valueToItem) {
     bindings_.push_back({[=](const sTQXSettingInfo2& info) {
                              const int item = valueToItem(info.*field);
                              if (item != -2) {

@@ -25,25 +25,26 @@ TimingBlock::TimingBlock(TabDialog* page, BindingSet& bindings)
 
     // "DEPP" and "DEPR" are bound before "Width" and "Height", as the page fills them first.
     struct Row {
-        int id;
         const char* label;
         IntField field;
+        int id;
         bool repeats;
     };
     const Row rows[] = {
-        {IDC_VSSP, "VSSP", &S::VSSP, false}, {IDC_VSPP, "VSPP", &S::VSPP, false},
-        {IDC_HSSP, "HSSP", &S::HSSP, false}, {IDC_HSPP, "HSPP", &S::HSPP, false},
-        {IDC_HSIP, "HSIP", &S::HSIP, false}, {IDC_HSPR, "HSPR", &S::HSPR, true},
-        {IDC_DESP, "DESP", &S::DESP, false}, {IDC_DEPP, "DEPP", &S::DEPP, false},
-        {IDC_DEIP, "DEIP", &S::DEIP, false}, {IDC_DEPR, "DEPR", &S::DEPR, true},
+        {"VSSP", &S::VSSP, IDC_VSSP, false}, {"VSPP", &S::VSPP, IDC_VSPP, false},
+        {"HSSP", &S::HSSP, IDC_HSSP, false}, {"HSPP", &S::HSPP, IDC_HSPP, false},
+        {"HSIP", &S::HSIP, IDC_HSIP, false}, {"HSPR", &S::HSPR, IDC_HSPR, true},
+        {"DESP", &S::DESP, IDC_DESP, false}, {"DEPP", &S::DEPP, IDC_DEPP, false},
+        {"DEIP", &S::DEIP, IDC_DEIP, false}, {"DEPR", &S::DEPR, IDC_DEPR, true},
     };
     for (const Row& row : rows) {
         QLineEdit* edit = timing_.Edit(row.id, QString::fromLatin1(row.label), row.repeats ? repeat : pclk);
         bindings.decimal(edit, row.field);
         timingEdits_.decimal(edit, row.field);
     }
-    depp_ = page->ControlAs<QLineEdit>(IDC_DEPP);
-    depr_ = page->ControlAs<QLineEdit>(IDC_DEPR);
+    // The edits exist only once the rows above are made.
+    depp_ = page->ControlAs<QLineEdit>(IDC_DEPP); // NOLINT(cppcoreguidelines-prefer-member-initializer)
+    depr_ = page->ControlAs<QLineEdit>(IDC_DEPR); // NOLINT(cppcoreguidelines-prefer-member-initializer)
     bindings.decimal(width_, &S::PicWidth);
     bindings.decimal(height_, &S::PicHeight);
 }

@@ -11,12 +11,13 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <utility>
 
 namespace tqx::editors {
 
-TimingGeneratorDlg::TimingGeneratorDlg(EditorUi& ui, const QString& caption, const QString& title,
+TimingGeneratorDlg::TimingGeneratorDlg(EditorUi& ui, QString caption, const QString& title,
                                        const QStringList& pixelFormats, QWidget* parent)
-    : QDialog(parent), ui_(ui), caption_(caption), width_(new NumberEdit(false, this)),
+    : QDialog(parent), ui_(ui), caption_(std::move(caption)), width_(new NumberEdit(false, this)),
       height_(new NumberEdit(false, this)), frameRate_(new NumberEdit(false, this)),
       vBlank_(new NumberEdit(false, this)), pixelFormat_(new TqxComboBox(this)),
       grid_(new QGridLayout(this)) {

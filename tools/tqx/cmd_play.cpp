@@ -31,7 +31,8 @@ using namespace std::chrono_literals;
 using tqx::playback::PlaybackEngine;
 using tqx::playback::PlaybackState;
 
-std::atomic<bool> gInterrupted{false};
+// Set by the SIGINT/SIGTERM handler, which can reach nothing but a global lock-free atomic.
+std::atomic<bool> gInterrupted{false}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void onInterrupt(int) {

@@ -3,6 +3,7 @@
 #include "tqx_version.h"
 
 #include <cstdio>
+#include <exception>
 
 int main(int argc, char** argv) {
     CLI::App app{"tqx: TQX signal generator command-line tool"};
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
     } catch (const tqx::tool::CommandError& e) {
         std::fprintf(stderr, "tqx: %s\n", e.message.c_str());
         return e.exitCode;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tqx: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

@@ -128,7 +128,7 @@ CMainFrame::CMainFrame(const MainFrameSetup& setup, QWidget* parent)
 
     loadWindowSettings();
     doc_.setObserver(this);
-    titleChanged();
+    CMainFrame::titleChanged();
     refreshCommandStates();
     setAcceptDrops(true);
     view_->setFocus();

@@ -57,7 +57,7 @@ public:
     // List whose items stand for the values in itemValues. valueToItem gives the item to select for a
     // value, or -2 to leave the selection as it is; storing with nothing selected keeps the field.
     void mapped(QComboBox* list, IntField field, std::vector<int32_t> itemValues,
-                std::function<int(int32_t)> valueToItem);
+                const std::function<int(int32_t)>& valueToItem);
     // Anything else.
     void custom(FieldBinding binding);
 

@@ -50,8 +50,8 @@ public:
     QComboBox* PixelFormatList() const { return pixelFormat_; }
 
 protected:
-    TimingGeneratorDlg(EditorUi& ui, const QString& caption, const QString& title,
-                       const QStringList& pixelFormats, QWidget* parent);
+    TimingGeneratorDlg(EditorUi& ui, QString caption, const QString& title, const QStringList& pixelFormats,
+                       QWidget* parent);
 
     // Registers a control under its identifier (object name "ctl<id>").
     static void SetControlId(QWidget* control, int id);
