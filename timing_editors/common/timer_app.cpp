@@ -6,19 +6,29 @@
 #include "tqx/editors/timer_dialog.h"
 
 #include <TQX09USB30/TQXSettingHelper.h>
+#include <tqx/platform/file_locations.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 
+#include <filesystem>
 #include <utility>
 
 namespace tqx::editors {
 
+QString defaultTimingFile(const QString& programDir) {
+    tqx::platform::LocationInputs inputs = tqx::platform::currentLocationInputs();
+    inputs.programFolder = std::filesystem::path(programDir.toStdString());
+    const tqx::platform::FileLocations locations = tqx::platform::resolveFileLocations(inputs);
+    // A failure shows later as the missing file, with its path.
+    (void)tqx::platform::prepareUserFiles(locations);
+    return QString::fromStdString(locations.timingFile.string());
+}
+
 QString timingFileArgument(const QStringList& arguments, const QString& programDir) {
     if (arguments.size() < 2) {
-        return QDir(programDir).filePath(QString::fromLatin1(kDefaultTimingFile));
+        return defaultTimingFile(programDir);
     }
     QString path = arguments.at(1);
     if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"')) {
@@ -30,7 +40,7 @@ QString timingFileArgument(const QStringList& arguments, const QString& programD
 CTimerApp::CTimerApp(EditorProfile profile, EditorUi& ui) : profile_(std::move(profile)), ui_(ui) {}
 
 int CTimerApp::Run(const QStringList& arguments, const QString& programDir) {
-    defaultFile_ = QDir(programDir).filePath(QString::fromLatin1(kDefaultTimingFile));
+    defaultFile_ = defaultTimingFile(programDir);
     // The first argument is the file to edit; further arguments are ignored.
     timingFile_ = timingFileArgument(arguments, programDir);
 

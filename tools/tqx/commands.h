@@ -26,5 +26,7 @@ void addFileCommands(CLI::App& app);
 void addPlayCommands(CLI::App& app);
 // tqx demo-clip (cmd_demo.cpp).
 void addDemoCommands(CLI::App& app);
+// tqx paths (cmd_paths.cpp).
+void addPathsCommand(CLI::App& app);
 
 } // namespace tqx::tool

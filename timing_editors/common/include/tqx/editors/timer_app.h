@@ -13,12 +13,17 @@ namespace tqx::editors {
 
 class EditorUi;
 
-// The default timing file name, looked for beside the editor's executable.
+// The default timing file name.
 inline constexpr const char* kDefaultTimingFile = "TQXGenerator.tqx";
 
-// The file an editor works on: the first argument (program first in arguments), or the default file in
-// programDir. One pair of enclosing double quotes is removed, so a path handed over in quotes without a
-// shell in between still names the file.
+// The timing file an editor in programDir edits by default: "TQXGenerator.tqx" beside it, or the user's
+// own copy when programDir is an installed one (tqx/platform/file_locations.h). The user's copy is made
+// from the shipped default when missing.
+QString defaultTimingFile(const QString& programDir);
+
+// The file an editor works on: the first argument (program first in arguments), or
+// defaultTimingFile(programDir). One pair of enclosing double quotes is removed, so a path handed over in
+// quotes without a shell in between still names the file.
 QString timingFileArgument(const QStringList& arguments, const QString& programDir);
 
 class CTimerApp {
