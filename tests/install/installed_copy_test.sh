@@ -19,6 +19,11 @@ if [ -x "$prefix/$bindir/TQXGenerator" ]; then
     [ -f "$prefix/$datadir/$f" ] || fail "not installed: $f"
   done
 fi
+if [ -f "$build/man/tqx.1.gz" ]; then
+  for page in tqx tqx-boardsim; do
+    [ -f "$prefix/$datadir/man/man1/$page.1.gz" ] || fail "manual page $page not installed"
+  done
+fi
 chmod a-w "$prefix/$bindir"
 shipped=$(cat "$prefix/$datadir/tqx/TQXGenerator.tqx")
 tqx=$prefix/$bindir/tqx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tqx/editors/editor_profile.h"
+#include "tqx/qt/command_line_help.h"
 #include "tqx/qt/suite_icon.h"
 
 #include <QIcon>
@@ -43,8 +44,12 @@ private:
     QString defaultFile_;
 };
 
-// The whole program: makes the QApplication, runs CTimerApp with the Qt prompts, returns the exit code.
-int runTimerProgram(int argc, char** argv, EditorProfile profile);
+// The --help text of an editor program: summary says which boards it is for.
+tqx::qt::ProgramHelp editorHelp(const QString& name, const QString& version, const char* summary);
+
+// The whole program: answers --help and --version (summary goes into the help), or makes the
+// QApplication, runs CTimerApp with the Qt prompts and returns the exit code.
+int runTimerProgram(int argc, char** argv, EditorProfile profile, const char* summary);
 
 // The editors' icon: the suite's icon.
 inline QIcon editorIcon() {
