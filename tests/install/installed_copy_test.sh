@@ -24,6 +24,11 @@ if [ -f "$build/man/tqx.1.gz" ]; then
     [ -f "$prefix/$datadir/man/man1/$page.1.gz" ] || fail "manual page $page not installed"
   done
 fi
+if [ -f "$build/completion/tqx" ]; then
+  for name in tqx tqx-boardsim; do
+    [ -f "$prefix/$datadir/bash-completion/completions/$name" ] || fail "completion $name not installed"
+  done
+fi
 chmod a-w "$prefix/$bindir"
 shipped=$(cat "$prefix/$datadir/tqx/TQXGenerator.tqx")
 tqx=$prefix/$bindir/tqx
