@@ -1,11 +1,12 @@
 # Everything here is in the install component TQX09USB30 (cmake --install BUILD --component TQX09USB30).
 # Installs the board library with its public headers, a pkg-config file and the CMake package TQX::TQX09USB30,
-# and puts the default timing file beside the programs (in the build tree and when installed).
+# puts the default timing file beside the programs in the build tree (a portable layout) and installs it
+# as read-only shared data, from which each user's copy is made (platform/file_locations.h).
 include(CMakePackageConfigHelpers)
 
 set(TQX_DEFAULT_TIMING_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/TQXGenerator.tqx)
 configure_file(${TQX_DEFAULT_TIMING_FILE} ${CMAKE_BINARY_DIR}/bin/TQXGenerator.tqx COPYONLY)
-install(FILES ${TQX_DEFAULT_TIMING_FILE} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT TQX09USB30)
+install(FILES ${TQX_DEFAULT_TIMING_FILE} DESTINATION ${TQX_SHARED_DATA_DIR} COMPONENT TQX09USB30)
 
 install(TARGETS TQX09USB30 EXPORT TQX09USB30Targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT TQX09USB30

@@ -34,6 +34,12 @@ int run(int argc, char** argv) {
     std::vector<std::string> faults;
     std::vector<std::string> i2cDevices;
     unsigned answerTimeoutMs = 1000;
+    app.set_version_flag("--version", std::string("tqx-boardsim ") + TQX_BOARDSIM_VERSION);
+    app.footer("Exit status:\n"
+               "  0    stopped by SIGINT or SIGTERM, or the simulated board was disconnected\n"
+               "  1    the socket could not be served\n"
+               "  2    a bad board kind, --fault or --i2c-device value\n"
+               "  other  the command line could not be parsed (message on stderr)");
     app.add_option("--socket", socketPath, "Socket path to listen on")->required();
     app.add_option("--kind", kind,
                    "Board kind: " + joined(boardKindNames()) + ", or 1 to 4 raw identification characters")

@@ -8,7 +8,7 @@ trap 'rm -rf "$work"' EXIT
 
 "$cmake" --install "$build" --prefix "$work/prefix" --component TQX09USB30 >/dev/null
 for f in include/TQX09USB30/TQXSettingHelper.h include/TQX09USB30/TQXSettingInfo.h include/TQX09USB30/Export.h \
-         bin/TQXGenerator.tqx; do
+         share/tqx/TQXGenerator.tqx; do
   [ -f "$work/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 pc=$(find "$work/prefix" -name TQX09USB30.pc)
@@ -20,7 +20,7 @@ env -u CXXFLAGS -u LDFLAGS PKG_CONFIG_PATH="$(dirname "$pc")" \
   -DCMAKE_BUILD_RPATH="$(dirname "$(dirname "$pc")")" >/dev/null
 "$cmake" --build "$work/consumer" >/dev/null
 for program in consumer_cmake consumer_pkgconfig; do
-  out=$("$work/consumer/$program" "$work/prefix/bin/TQXGenerator.tqx")
+  out=$("$work/consumer/$program" "$work/prefix/share/tqx/TQXGenerator.tqx")
   [ "$out" = "loaded 0 fps 60 width 1920 pclk0 36" ] || { echo "$program: $out"; exit 1; }
 done
 echo "installed library, headers, CMake package and pkg-config file work"

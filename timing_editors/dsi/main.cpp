@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
     return tqx::editors::runTimerProgram(
-        argc, argv, tqx::editors::dsi::makeDsiProfile(QStringLiteral(TQX_EDITOR_FILE_VERSION)));
+        argc, argv, tqx::editors::dsi::makeDsiProfile(QStringLiteral(TQX_EDITOR_FILE_VERSION)),
+        "Timing file editor for the DSI boards (TQX-06 DSI, LZK-01 DSI).");
 }

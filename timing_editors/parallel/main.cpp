@@ -6,5 +6,7 @@
 int main(int argc, char** argv) {
     return tqx::editors::runTimerProgram(
         argc, argv,
-        tqx::editors::parallel::makeParallelProfile(TQX_RWP01 != 0, QStringLiteral(TQX_EDITOR_FILE_VERSION)));
+        tqx::editors::parallel::makeParallelProfile(TQX_RWP01 != 0, QStringLiteral(TQX_EDITOR_FILE_VERSION)),
+        TQX_RWP01 != 0 ? "Timing file editor for the RWP-01 board."
+                       : "Timing file editor for the parallel TQX boards (TQX-03, TQX-09).");
 }

@@ -6,5 +6,6 @@
 
 int main(int argc, char** argv) {
     return tqx::editors::runTimerProgram(
-        argc, argv, tqx::editors::mipi::makeTqx06Profile(QStringLiteral(TQX_EDITOR_FILE_VERSION)));
+        argc, argv, tqx::editors::mipi::makeTqx06Profile(QStringLiteral(TQX_EDITOR_FILE_VERSION)),
+        "Timing file editor for the TQX-06 and LZK-01 MIPI CSI-2 boards.");
 }

@@ -33,7 +33,7 @@ struct PlayerOptionFlags {
 
     void add(CLI::App& cmd) {
         cmd.add_option("--options", optionsFile,
-                       "Player options file (default: TQXGenerator.ini in the working directory)");
+                       "Player options file (default: the player options, as `tqx paths` shows them)");
         cmd.add_option("--picture-type", pictureType,
                        "Picture type code (0 YUY2, 1 YVYU, 2 UYVY, 3 VYUY, 4 RGB565, 12 RGB24, 5-16 raw)");
         cmd.add_option("--memory-assign", memoryAssign,

@@ -176,6 +176,7 @@ void play(const PlayOptions& o) {
     setup.options = options.get();
     setup.settings = settings.get();
     setup.timingPath = timingPath;
+    setup.scriptDirectory = tqx::platform::controlScriptFolder();
     PlaybackEngine engine(setup);
     InterruptGuard interrupts;
     if (!engine.start(deviceId))
@@ -287,7 +288,8 @@ void addPlayCommands(CLI::App& app) {
     auto o = std::make_shared<PlayOptions>();
     CLI::App* cmd = app.add_subcommand("play", "Play a file on a board through the Device Control engine");
     cmd->add_option("FILE", o->file, "Frame file, AVI, raw file or frame index")->required();
-    cmd->add_option("--timing", o->timing, "Timing file (default: TQXGenerator.tqx beside the program)");
+    cmd->add_option("--timing", o->timing,
+                    "Timing file (default: the suite's timing file, as `tqx paths` shows it)");
     cmd->add_option("--device", o->device,
                     "Device id (hexadecimal, as `tqx board list` shows it); default: the first usable board");
     auto* once = cmd->add_flag("--once", o->once, "Output the frames once (Infinity off)");
@@ -298,7 +300,7 @@ void addPlayCommands(CLI::App& app) {
     auto* frames = cmd->add_option("--frames", o->frames, "Stop after this many output frames");
     cmd->add_option("--seconds", o->seconds, "Stop after this many seconds")->excludes(frames);
     cmd->add_option("--options", o->optionsFile,
-                    "Player options file (default: TQXGenerator.ini in the working directory)");
+                    "Player options file (default: the player options, as `tqx paths` shows them)");
     cmd->add_option("--picture-type", o->pictureType, "Picture type code (overrides the options)");
     cmd->add_option("--raw", o->raw, "Raw-file layout WIDTH,HEIGHT,BITS,ENDIAN,OFFSET");
     cmd->add_flag("--json", o->json, "Print the result as JSON instead of the progress line");

@@ -9,6 +9,7 @@
 #include "timing/number_text.h"
 #include "timing/timing_file.h"
 #include "timing/timing_keys.h"
+#include "tqx/platform/file_locations.h"
 #include "tqx/platform/profile.h"
 
 #include <charconv>
@@ -304,6 +305,11 @@ void showClocks(const std::string& file, const std::string& tableName, bool json
     std::fputs(out.c_str(), stdout);
 }
 
+// The file named on the command line, or the one TQXGenerator and the editors use.
+std::string fileOrDefault(const std::string& file) {
+    return file.empty() ? tqx::platform::timingFilePath().string() : file;
+}
+
 } // namespace
 
 void addTimingCommands(CLI::App& app) {
@@ -322,9 +328,10 @@ void addTimingCommands(CLI::App& app) {
 
     CLI::App* show = timingCommand->add_subcommand(
         "show", "Print every timing key, StructSize, the frame rate and the image width per board kind");
-    show->add_option("FILE", options->file, "Timing file (.tqx)")->required();
+    show->add_option("FILE", options->file,
+                     "Timing file (.tqx); default: the suite's timing file, as `tqx paths` shows it");
     show->add_flag("--json", options->json, "Machine-readable output");
-    show->callback([options] { showTiming(options->file, options->json); });
+    show->callback([options] { showTiming(fileOrDefault(options->file), options->json); });
 
     CLI::App* set = timingCommand->add_subcommand(
         "set", "Set timing keys (integers in decimal or 0x-hexadecimal, reals in decimal) and save the file");
@@ -336,10 +343,11 @@ void addTimingCommands(CLI::App& app) {
 
     CLI::App* clocks = timingCommand->add_subcommand(
         "clocks", "List the clock tables with the synthesiser register values of each entry");
-    clocks->add_option("FILE", options->file, "Timing file holding the clock tables")->required();
+    clocks->add_option("FILE", options->file,
+                       "Timing file holding the clock tables; default: the suite's timing file");
     clocks->add_option("--table", options->table, "Only this table: VCLK, VCLKM or TXCLK");
     clocks->add_flag("--json", options->json, "Machine-readable output");
-    clocks->callback([options] { showClocks(options->file, options->table, options->json); });
+    clocks->callback([options] { showClocks(fileOrDefault(options->file), options->table, options->json); });
 }
 
 } // namespace tqx::tool

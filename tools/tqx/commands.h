@@ -28,5 +28,7 @@ void addPlayCommands(CLI::App& app);
 void addRemoteCommands(CLI::App& app);
 // tqx demo-clip (cmd_demo.cpp).
 void addDemoCommands(CLI::App& app);
+// tqx paths (cmd_paths.cpp).
+void addPathsCommand(CLI::App& app);
 
 } // namespace tqx::tool

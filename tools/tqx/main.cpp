@@ -9,6 +9,14 @@ int main(int argc, char** argv) {
     CLI::App app{"tqx: TQX signal generator command-line tool"};
     app.set_version_flag("--version", std::string("tqx ") + TQX_VERSION_STRING);
     app.require_subcommand(1);
+    app.footer("Every subcommand has --help. Files: \"tqx paths\" shows where the timing file, the player\n"
+               "options and the control scripts are.\n"
+               "\n"
+               "Exit status:\n"
+               "  0    success\n"
+               "  1    the command failed (a one-line message on stderr)\n"
+               "  130  tqx play was interrupted before the output started\n"
+               "  other  the command line could not be parsed (message on stderr)");
     tqx::tool::addTimingCommands(app);
     tqx::tool::addTimingEditCommand(app);
     tqx::tool::addBoardCommands(app);
@@ -16,6 +24,7 @@ int main(int argc, char** argv) {
     tqx::tool::addPlayCommands(app);
     tqx::tool::addDemoCommands(app);
     tqx::tool::addRemoteCommands(app);
+    tqx::tool::addPathsCommand(app);
 
     try {
         app.parse(argc, argv);

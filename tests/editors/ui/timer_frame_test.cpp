@@ -13,10 +13,13 @@
 #include "tqx/editors/timing_block.h"
 #include "tqx/qt/about_dialog.h"
 
+#include <tqx/platform/file_locations.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,6 +88,39 @@ TEST_F(TimerFrame, WithoutArgumentTheDefaultFileBesideTheProgramIsEdited) {
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("TAB")), QStringLiteral("0"));
     EXPECT_EQ(TimingFileFixture::value(file, QStringLiteral("VCLK2")),
               QStringLiteral("148.5")); // tables kept
+}
+
+TEST_F(TimerFrame, AnInstalledEditorAppliesToTheUsersOwnCopyOfTheShippedFile) {
+    // An installed prefix: the program folder read-only, the shipped default under share/.
+    const QString bin = files.path(QStringLiteral("prefix/bin"));
+    const QString shared = QDir::cleanPath(
+        QDir(bin).filePath(QString::fromStdString(tqx::platform::sharedDataFromProgramFolder().string())));
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(shared));
+    const QString shipped = writeTiming(QStringLiteral("shipped.tqx"));
+    ASSERT_TRUE(QFile::copy(shipped, QDir(shared).filePath(QString::fromLatin1(kDefaultTimingFile))));
+    const QByteArray shippedBytes = TimingFileFixture::readAll(shipped);
+    QFile::setPermissions(bin, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", files.path(QStringLiteral("config")).toLocal8Bit());
+
+    ui.dialogHandlers.push_back([](QDialog& d) {
+        auto& dialog = dynamic_cast<CTimerDlg&>(d);
+        dialog.Tabs()->setCurrentIndex(1);
+        apply(dialog);
+    });
+    CTimerApp app(parallel::makeParallelProfile(false, QStringLiteral("1.0.1.3")), ui);
+    const int exitCode = app.Run({QStringLiteral("ParaTimer")}, bin);
+    qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    QFile::setPermissions(bin, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const QString userCopy = files.path(QStringLiteral("config/TQXGenerator/TQXGenerator.tqx"));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(app.TimingFile(), userCopy);
+    EXPECT_EQ(TimingFileFixture::value(userCopy, QStringLiteral("TAB")), QStringLiteral("1"));
+    EXPECT_EQ(TimingFileFixture::value(userCopy, QStringLiteral("VCLK2")), QStringLiteral("148.5"));
+    EXPECT_EQ(TimingFileFixture::readAll(QDir(shared).filePath(QString::fromLatin1(kDefaultTimingFile))),
+              shippedBytes);
+    EXPECT_FALSE(QFileInfo::exists(QDir(bin).filePath(QString::fromLatin1(kDefaultTimingFile))));
 }
 
 TEST_F(TimerFrame, APathHandedOverInQuotesNamesTheFile) {

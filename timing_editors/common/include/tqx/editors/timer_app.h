@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tqx/editors/editor_profile.h"
+#include "tqx/qt/command_line_help.h"
 #include "tqx/qt/suite_icon.h"
 
 #include <QIcon>
@@ -13,12 +14,17 @@ namespace tqx::editors {
 
 class EditorUi;
 
-// The default timing file name, looked for beside the editor's executable.
+// The default timing file name.
 inline constexpr const char* kDefaultTimingFile = "TQXGenerator.tqx";
 
-// The file an editor works on: the first argument (program first in arguments), or the default file in
-// programDir. One pair of enclosing double quotes is removed, so a path handed over in quotes without a
-// shell in between still names the file.
+// The timing file an editor in programDir edits by default: "TQXGenerator.tqx" beside it, or the user's
+// own copy when programDir is an installed one (tqx/platform/file_locations.h). The user's copy is made
+// from the shipped default when missing.
+QString defaultTimingFile(const QString& programDir);
+
+// The file an editor works on: the first argument (program first in arguments), or
+// defaultTimingFile(programDir). One pair of enclosing double quotes is removed, so a path handed over in
+// quotes without a shell in between still names the file.
 QString timingFileArgument(const QStringList& arguments, const QString& programDir);
 
 class CTimerApp {
@@ -38,8 +44,12 @@ private:
     QString defaultFile_;
 };
 
-// The whole program: makes the QApplication, runs CTimerApp with the Qt prompts, returns the exit code.
-int runTimerProgram(int argc, char** argv, EditorProfile profile);
+// The --help text of an editor program: summary says which boards it is for.
+tqx::qt::ProgramHelp editorHelp(const QString& name, const QString& version, const char* summary);
+
+// The whole program: answers --help and --version (summary goes into the help), or makes the
+// QApplication, runs CTimerApp with the Qt prompts and returns the exit code.
+int runTimerProgram(int argc, char** argv, EditorProfile profile, const char* summary);
 
 // The editors' icon: the suite's icon.
 inline QIcon editorIcon() {
