@@ -38,7 +38,7 @@ check() { # expected, then the command line
     fi
 }
 
-check "board demo-clip info paths play render timing" tqx ""
+check "board demo-clip info paths play remote render timing" tqx ""
 check "clocks edit set show" tqx timing ""
 check "i2c-read i2c-write info" tqx board i
 check "--help --version" tqx --
