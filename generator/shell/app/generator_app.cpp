@@ -1,6 +1,7 @@
 // CTQXGeneratorApp: TQXGenerator's start-up.
 #include "generator_app.h"
 
+#include "device_commands.h"
 #include "start_up.h"
 
 #include <tqx/platform/file_locations.h>
@@ -34,6 +35,7 @@ bool CTQXGeneratorApp::InitInstance(const QStringList& arguments) {
     setup.windowSettingsFile = windowSettingsFile_;
     setup.quiet = options.quiet;
     frame_ = std::make_unique<CMainFrame>(setup);
+    tqx::shell::installDeviceCommands(*frame_);
     sink_.setWindow(frame_.get());
     if (!options.quiet)
         frame_->show();

@@ -1,0 +1,10 @@
+// Binds the Device menu's Select, Control and Debug commands to their dialogs.
+#pragma once
+
+class CMainFrame;
+
+namespace tqx::shell {
+
+void installDeviceCommands(CMainFrame& frame);
+
+} // namespace tqx::shell
