@@ -16,7 +16,7 @@ LinkBudget pcModeLinkBudget(uint32_t frameBytes, double fps) {
 
 std::string linkBudgetText(const LinkBudget& budget) {
     char text[96];
-    std::snprintf(text, sizeof text, "PC mode: %.0f MB/s of ~%.0f MB/s USB 3.0",
+    std::snprintf(text, sizeof text, "PC mode: %.1f MB/s of ~%.0f MB/s USB 3.0",
                   budget.neededBytesPerSecond / 1e6, kUsb3PracticalBytesPerSecond / 1e6);
     return text;
 }

@@ -1,6 +1,7 @@
 // Binds the Device menu's Select, Control and Debug commands to their dialogs.
 #include "device_commands.h"
 
+#include "bulk_control_dlg.h"
 #include "command_ids.h"
 #include "device_context.h"
 #include "device_select_dialog.h"
@@ -9,9 +10,7 @@
 
 namespace tqx::shell {
 
-namespace {
-
-DeviceContext contextOf(CMainFrame& frame) {
+DeviceContext makeDeviceContext(CMainFrame& frame) {
     DeviceContext c;
     c.doc = &frame.document();
     c.sink = &frame.messageSink();
@@ -26,10 +25,27 @@ DeviceContext contextOf(CMainFrame& frame) {
     return c;
 }
 
-} // namespace
+CBulkControlDlg* openDeviceControl(CMainFrame& frame, const DeviceContext& context) {
+    auto* dialog = new CBulkControlDlg(context, &frame); // deletes itself after its tear-down
+    if (!context.quiet)
+        dialog->show();
+    frame.clearStatusText();
+    return dialog;
+}
+
+CBulkControlDlg* deviceControlDialog(const CMainFrame& frame) {
+    for (CBulkControlDlg* dialog : frame.findChildren<CBulkControlDlg*>()) {
+        if (!dialog->tearingDown())
+            return dialog;
+    }
+    return nullptr;
+}
 
 void installDeviceCommands(CMainFrame& frame) {
-    frame.setCommandHandler(command::kDeviceSelect, [&frame] { runDeviceSelect(contextOf(frame), &frame); });
+    frame.setCommandHandler(command::kDeviceSelect,
+                            [&frame] { runDeviceSelect(makeDeviceContext(frame), &frame); });
+    frame.setCommandHandler(command::kDeviceControl,
+                            [&frame] { openDeviceControl(frame, makeDeviceContext(frame)); });
 }
 
 } // namespace tqx::shell
