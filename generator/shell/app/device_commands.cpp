@@ -4,6 +4,7 @@
 #include "bulk_control_dlg.h"
 #include "command_ids.h"
 #include "device_context.h"
+#include "device_debug_dialog.h"
 #include "device_select_dialog.h"
 #include "generator_view.h"
 #include "main_frame.h"
@@ -46,6 +47,8 @@ void installDeviceCommands(CMainFrame& frame) {
                             [&frame] { runDeviceSelect(makeDeviceContext(frame), &frame); });
     frame.setCommandHandler(command::kDeviceControl,
                             [&frame] { openDeviceControl(frame, makeDeviceContext(frame)); });
+    frame.setCommandHandler(command::kDeviceDebug,
+                            [&frame] { runDeviceDebug(makeDeviceContext(frame), &frame); });
 }
 
 } // namespace tqx::shell

@@ -230,8 +230,9 @@ void CBulkControlDlg::startEngine() {
     runner_->post(
         [engine, id, started, frames] {
             *started = engine->start(id);
+            // At start the memory-mode count is the slots; the board's own count follows a box change.
             if (*started)
-                *frames = engine->videoFrameCount();
+                *frames = engine->pcMode() ? engine->videoFrameCount() : engine->geometry().slotCount;
         },
         [this, engine, started, frames] {
             --commands_;
