@@ -279,6 +279,17 @@ TEST_F(DeviceControl, PlayRetriesRunWhileTheWindowKeepsRunning) {
     EXPECT_EQ(dialog->busyState(), 0);
 }
 
+TEST_F(DeviceControl, ABoardThatCannotBeOpenedLeavesTheDialogInert) {
+    w.doc->SetDeviceId(0x00030005); // member 5 does not exist
+    openControl(false);
+    ASSERT_TRUE(waitFor([&] { return !sink.texts().empty() && !dialog->commandRunning(); }));
+    EXPECT_EQ(sink.texts().size(), 1u); // the result's text
+    EXPECT_EQ(w.doc->GetControl()->IsOpen(), 0);
+    EXPECT_FALSE(dialog->playButton()->isEnabled());
+    EXPECT_FALSE(dialog->stopButton()->isEnabled());
+    EXPECT_EQ(dialog->stateLabel()->text(), "No board");
+}
+
 class MemoryOnlyBoard : public DeviceControl {
 protected:
     MemoryOnlyBoard() : DeviceControl("OOKF") {}
