@@ -9,13 +9,13 @@ EngineRunner::EngineRunner(QObject* owner) : QObject(owner), owner_(owner) {
     thread_.setObjectName(QStringLiteral("tqx-control"));
     worker_ = new QObject;
     worker_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     thread_.start();
 }
 
 EngineRunner::~EngineRunner() {
     thread_.quit();
     thread_.wait();
+    delete worker_; // its thread has ended: nothing else can reach it
 }
 
 void EngineRunner::post(std::function<void()> work, std::function<void()> done) {
