@@ -410,11 +410,13 @@ void CBulkControlDlg::refreshControls() {
 void CBulkControlDlg::refreshCounters() {
     if (!engine_ || !engineStarted_)
         return;
+    // The counters follow the output: before the first Play they keep their first texts.
+    const int64_t elapsed = engine_->elapsedMilliseconds();
+    if (elapsed <= 0 || (!monitorTimer_.isActive() && engine_->state() != PlaybackState::Playing))
+        return;
     if (playback::showsOutputCounter(engine_->pcMode(), engine_->sendCommand()))
         outputFrame_->setText(QString::number(engine_->outputFrames()));
-    const int64_t elapsed = engine_->elapsedMilliseconds();
-    if (elapsed > 0 && (monitorTimer_.isActive() || engine_->state() == PlaybackState::Playing))
-        elapsed_->setText(QString::fromStdString(playback::formatElapsed(elapsed)));
+    elapsed_->setText(QString::fromStdString(playback::formatElapsed(elapsed)));
 }
 
 void CBulkControlDlg::onMonitorTimer() {
