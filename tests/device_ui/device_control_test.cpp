@@ -218,6 +218,11 @@ TEST_F(DeviceControl, EachBoxStoresItsOptionAndVHSyncCouplesThePixelClock) {
     EXPECT_FALSE(dialog->box(ControlBox::ExternalPclk)->isChecked());
     EXPECT_TRUE(dialog->box(ControlBox::ExternalPclk)->isEnabled());
     EXPECT_NE(optionsText().find("ExternalPclk=0"), std::string::npos);
+    // The remote option message names the boxes by index.
+    EXPECT_TRUE(dialog->setOption(3, false));
+    EXPECT_NE(optionsText().find("ExternalTrigger=0"), std::string::npos);
+    EXPECT_FALSE(dialog->setOption(7, true));
+    EXPECT_EQ(dialog->queryLink(), 1); // not a MIPI board
     // PC mode re-primed and counts the file's frames.
     ASSERT_TRUE(waitFor([&] { return dialog->playButton()->isEnabled(); })) << state();
     EXPECT_EQ(dialog->frameCountLabel()->text(), "6");

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace tqx::shell {
 
@@ -338,6 +339,24 @@ bool CBulkControlDlg::setBox(ControlBox b, bool checked) {
     box->setChecked(checked);
     onBoxClicked(b);
     return true;
+}
+
+bool CBulkControlDlg::setOption(int index, bool checked) {
+    constexpr ControlBox byIndex[] = {ControlBox::Infinity,       ControlBox::PcMode,
+                                      ControlBox::ViewSync,       ControlBox::ExternalTrigger,
+                                      ControlBox::ExternalVHSync, ControlBox::TriggerOut,
+                                      ControlBox::ExternalPclk};
+    if (index < 0 || index >= static_cast<int>(std::size(byIndex)))
+        return false;
+    return setBox(byIndex[index], checked);
+}
+
+int CBulkControlDlg::queryLink() {
+    CTQXControlMin& control = *context_.doc->GetControl();
+    if (control.GetBoardType() != 2)
+        return 1;
+    uint32_t value = 0;
+    return control.ReadReg(0x08000010, &value) == 1 && (value & 0x4) != 0 ? 1 : 0;
 }
 
 void CBulkControlDlg::onBoxClicked(ControlBox b) {

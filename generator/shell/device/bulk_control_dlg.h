@@ -33,6 +33,11 @@ public:
     void stop();
     // A click on a check box (also the remote message that sets one); false when it is disabled.
     bool setBox(playback::ControlBox box, bool checked);
+    // The remote option message: index 0..6 is 1080, 1081, 1037, 1036, 1086, 1038, 1085; false (nothing
+    // done) for any other index or a disabled box.
+    bool setOption(int index, bool checked);
+    // Whether the output link is up: 1 for boards other than kind 2; for kind 2, bit 2 of 0x08000010.
+    int queryLink();
     // 0 idle, 1 starting, 2 priming or stopped; a command still running on the engine's thread is busy.
     int busyState() const;
     uint32_t outputFrameCounter() const;
