@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   qt6-base-dev libqt6svg6 libgl-dev libusb-1.0-0-dev libcli11-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  libhwy-dev nlohmann-json3-dev fonts-ipafont-gothic
+  libhwy-dev nlohmann-json3-dev fonts-ipafont-gothic python3
 )
 missing=()
 for p in "${packages[@]}"; do

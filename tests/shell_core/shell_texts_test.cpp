@@ -40,6 +40,24 @@ TEST(StartUp, QuietIsTheFirstArgumentsFirstSixCharactersInAnyCase) {
     }
 }
 
+TEST(StartUp, TheSocketOptionsValueIsNoFileToOpen) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string socket;
+        std::string file;
+    } cases[] = {
+        {{"-quiet", "--socket", "lab.sock", "clip.frm"}, "lab.sock", "clip.frm"},
+        {{"--socket=lab.sock", "clip.frm"}, "lab.sock", "clip.frm"},
+        {{"clip.frm", "--socket", "lab.sock"}, "lab.sock", "clip.frm"},
+        {{"--socket"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        const StartUpOptions options = parseStartUp(c.arguments);
+        EXPECT_EQ(options.socket, c.socket) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(options.file, c.file) << ::testing::PrintToString(c.arguments);
+    }
+}
+
 TEST(WindowSettingsFile, RoundTripAndTheMinimisedWindowWritesNothing) {
     TempDir dir;
     const std::filesystem::path file = dir.path() / "TQXGenerator.ini";

@@ -24,6 +24,8 @@ void addBoardCommands(CLI::App& app);
 void addFileCommands(CLI::App& app);
 // tqx play (cmd_play.cpp).
 void addPlayCommands(CLI::App& app);
+// tqx remote ... (cmd_remote.cpp).
+void addRemoteCommands(CLI::App& app);
 // tqx demo-clip (cmd_demo.cpp).
 void addDemoCommands(CLI::App& app);
 

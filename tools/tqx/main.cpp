@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     tqx::tool::addFileCommands(app);
     tqx::tool::addPlayCommands(app);
     tqx::tool::addDemoCommands(app);
+    tqx::tool::addRemoteCommands(app);
 
     try {
         app.parse(argc, argv);

@@ -6,6 +6,7 @@
 
 #include <tqx/platform/file_locations.h>
 
+#include <cstdio>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -15,6 +16,7 @@ CTQXGeneratorApp::CTQXGeneratorApp(std::filesystem::path windowSettingsFile)
     : windowSettingsFile_(std::move(windowSettingsFile)) {}
 
 CTQXGeneratorApp::~CTQXGeneratorApp() {
+    remote_.reset();
     frame_.reset();
     doc_.reset();
 }
@@ -26,10 +28,14 @@ bool CTQXGeneratorApp::InitInstance(const QStringList& arguments) {
     const tqx::shell::StartUpOptions options = tqx::shell::parseStartUp(args);
 
     timingFilePath_ = tqx::platform::timingFilePath();
-    doc_ = std::make_unique<tqx::shell::CTQXGeneratorDoc>(sink_);
+    quiet_ = options.quiet;
+    socketOption_ = options.socket;
+    messages_ = std::make_unique<tqx::shell::remote::MessageLog>(
+        options.quiet ? static_cast<tqx::generator::MessageSink&>(stderrSink_) : sink_);
+    doc_ = std::make_unique<tqx::shell::CTQXGeneratorDoc>(*messages_);
     tqx::shell::MainFrameSetup setup;
     setup.doc = doc_.get();
-    setup.sink = &sink_;
+    setup.sink = messages_.get();
     setup.prompts = &prompts_;
     setup.timingFile = timingFilePath_;
     setup.windowSettingsFile = windowSettingsFile_;
@@ -47,4 +53,30 @@ bool CTQXGeneratorApp::InitInstance(const QStringList& arguments) {
         doc_->OpenFile(ec ? options.file : path.string());
     }
     return true;
+}
+
+bool CTQXGeneratorApp::startRemoteControl() {
+    if (!frame_)
+        return false;
+    const std::filesystem::path path = tqx::shell::remote::chooseSocketPath(socketOption_);
+    auto remote = std::make_unique<tqx::shell::RemoteControl>(*frame_, timingFilePath_.string(), *messages_);
+    std::error_code ec;
+    std::string why;
+    switch (remote->listen(path, ec)) {
+    case tqx::shell::remote::ListenOutcome::Listening:
+        remote_ = std::move(remote);
+        return true;
+    case tqx::shell::remote::ListenOutcome::AnotherInstance:
+        why = "another TQXGenerator serves " + path.string() + "; remote control is off in this one";
+        break;
+    case tqx::shell::remote::ListenOutcome::Failed:
+        why = "cannot serve " + path.string() + " (" + ec.message() + "); remote control is off";
+        break;
+    }
+    std::fprintf(stderr, "TQXGenerator: %s\n", why.c_str());
+    if (!quiet_) {
+        doc_->SetStatusText(why);
+        frame_->refreshStatusBar();
+    }
+    return false;
 }

@@ -4,6 +4,8 @@
 
 #include "generator_doc.h"
 #include "main_frame.h"
+#include "message_log.h"
+#include "remote_control.h"
 
 #include <tqx/qt/message_box_sink.h>
 #include <tqx/qt/user_prompts.h>
@@ -27,15 +29,29 @@ public:
     // any, as File > Open would. false when the window cannot be made.
     bool InitInstance(const QStringList& arguments);
 
+    // Serves the remote-control socket (the --socket path, else TQX_REMOTE_SOCKET, else the user's
+    // runtime folder). When another program serves it, or it cannot be made, this program goes on
+    // without remote control and says why (stderr, and the status bar of a shown window). false then.
+    bool startRemoteControl();
+
     const std::filesystem::path& timingFilePath() const { return timingFilePath_; }
     CMainFrame* mainFrame() const { return frame_.get(); }
     tqx::shell::CTQXGeneratorDoc* document() const { return doc_.get(); }
+    // The remote-control socket once started (null before, or when another program serves it).
+    tqx::shell::RemoteControl* remoteControl() const { return remote_.get(); }
 
 private:
     tqx::qt::QtUserPrompts prompts_;
     tqx::qt::MessageBoxSink sink_{prompts_};
+    tqx::generator::StderrMessageSink stderrSink_;
+    // Every message shown, kept for remote clients; it goes on to the message boxes, or to stderr
+    // under "-quiet", where a modal box no one can see would stop the program answering.
+    std::unique_ptr<tqx::shell::remote::MessageLog> messages_;
+    std::string socketOption_;
+    bool quiet_ = false;
     std::filesystem::path windowSettingsFile_;
     std::filesystem::path timingFilePath_;
     std::unique_ptr<tqx::shell::CTQXGeneratorDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<tqx::shell::RemoteControl> remote_;
 };

@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
     arguments.removeFirst();
     if (!app.InitInstance(arguments))
         return 1;
+    app.startRemoteControl();
     return QApplication::exec();
 }

@@ -24,10 +24,16 @@ bool beginsWithQuiet(const std::string& argument) {
 StartUpOptions parseStartUp(const std::vector<std::string>& arguments) {
     StartUpOptions options;
     options.quiet = !arguments.empty() && beginsWithQuiet(arguments.front());
-    for (const std::string& argument : arguments) {
-        if (!argument.empty() && argument.front() != '-') {
+    static constexpr std::string_view kSocket = "--socket";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == kSocket) {
+            if (i + 1 < arguments.size())
+                options.socket = arguments[++i];
+        } else if (argument.starts_with(std::string(kSocket) + "=")) {
+            options.socket = argument.substr(kSocket.size() + 1);
+        } else if (!argument.empty() && argument.front() != '-' && options.file.empty()) {
             options.file = argument;
-            break;
         }
     }
     return options;

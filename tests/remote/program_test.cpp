@@ -1,0 +1,215 @@
+// The real TQXGenerator, hidden on the offscreen platform with a simulated board, driven through its
+// socket by tqx remote and by the Python client.
+#include "command_run.h"
+#include "fixtures.h"
+
+#include "boardsim/test_boards.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tqx::shell::remote {
+namespace {
+
+using framesource::test::Bytes;
+using framesource::test::TempDir;
+using tqx::test::runCommand;
+
+std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+// A TQXGenerator started with "-quiet" and --socket in folder; its stderr goes to folder/name.err.
+class Program {
+public:
+    Program(const std::filesystem::path& folder, const std::filesystem::path& socket, const std::string& name)
+        : errors_(folder / (name + ".err")) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::chdir(folder.c_str()) != 0)
+                ::_exit(127);
+            const int err = ::open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(err, 2);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::execl(TQX_GENERATOR_PATH, "TQXGenerator", "-quiet", "--socket", socket.c_str(), nullptr);
+            ::_exit(127);
+        }
+    }
+    ~Program() {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    // True when the program ended by itself within the time.
+    bool ends(std::chrono::milliseconds within) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_)
+                return ended_ = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    std::string errors() const {
+        std::ifstream in(errors_);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    std::filesystem::path errors_;
+};
+
+bool waitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 500; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+class RemoteProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("TQX_USB_IDS", "ffff:fffe", 1);
+        ASSERT_TRUE(boards.ok()) << boards.error().message();
+        std::vector<Bytes> frames;
+        for (unsigned char fill : {0x10, 0x80, 0xF0})
+            frames.push_back(framesource::test::filled(16, fill));
+        framesource::test::writeFile(dir.file("clip.frm"), framesource::test::frameFile(frames, 4, 2, 16));
+        framesource::test::writeFile(dir.file("broken.avi"), Bytes(64, 0x41));
+        framesource::test::writeText(dir.file("TQXGenerator.ini"), "[TQXGenerator]\nPictureType=0\n");
+    }
+
+    // tqx remote with the test's socket; the exit code and stdout (stderr too when asked).
+    tqx::test::CommandRun tqx(const std::string& arguments) {
+        return runCommand(std::string(TQX_TOOL_PATH) + " remote --socket " + quoted(socket.string()) + " " +
+                          arguments + " 2>&1");
+    }
+
+    boardsim::TestBoards boards{{boardsim::kindConfig("TQX-03", 3)}};
+    TempDir dir;
+    std::filesystem::path socket = dir.path() / "gen.sock";
+};
+
+TEST_F(RemoteProgram, ToolDrivesTheHiddenProgramAndQuitEndsIt) {
+    Program program(dir.path(), socket, "first");
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(socket); })) << program.errors();
+
+    struct Step {
+        std::string arguments;
+        int exitCode;
+        std::string output;
+    };
+    const std::vector<Step> steps = {
+        {"select-device 3", 0, "0\n"},
+        {"get-device", 0, "16\n"},
+        {"select-device 9", 1,
+         "-1\ntqx: select-device answered -1: no document, view or Device Control dialog, or "
+         "the operation failed\n"},
+        {"get-device", 0, "0\n"},
+        {"select-device", 0, "0\n"},
+        {"open-file " + quoted(dir.file("clip.frm")), 0, "0\n"},
+        {"get-frame-count", 0, "3\n"},
+        {"file-format --picture-type 0 --memory-assign 0 --raw-width 4 --raw-height 2 --raw-bit-width 8 "
+         "--raw-endian 0 --header-offset 0",
+         0, "0\n"},
+        {"set-play-range 1 100", 0, "0\n"},
+        {"play", 1,
+         "-1\ntqx: play answered -1: no document, view or Device Control dialog, or the operation "
+         "failed\n"},
+        {"get-output-count", 0, "0\n"},
+        {"load-timing " + quoted(dir.file("missing.tqx")), 1,
+         "-4\ntqx: load-timing answered -4: the timing file "
+         "cannot be read\n"},
+        {"load-timing", 0, "0\n"},
+        {"send 0x8099 1 2", 0, "0\n"},
+    };
+    for (const Step& step : steps) {
+        const auto run = tqx(step.arguments);
+        EXPECT_EQ(run.exitCode, step.exitCode) << step.arguments << "\n" << run.output;
+        EXPECT_EQ(run.output, step.output) << step.arguments;
+    }
+    const auto json = tqx("--json get-frame-count");
+    EXPECT_NE(json.output.find("\"result\": 3"), std::string::npos) << json.output;
+
+    // A failing open shows its message on stderr and in the log, never in a box that would stall the
+    // hidden program: the next request is answered at once.
+    tqx("open-file " + quoted(dir.file("broken.avi")));
+    EXPECT_EQ(tqx("get-frame-count").output, "0\n");
+    const auto messages = tqx("messages");
+    EXPECT_EQ(messages.exitCode, 0);
+    EXPECT_NE(messages.output.find("Read File Header Error"), std::string::npos) << messages.output;
+    EXPECT_NE(program.errors().find("Read File Header Error"), std::string::npos) << program.errors();
+    EXPECT_EQ(tqx("messages").output, "") << "the log is emptied by reading it";
+
+    EXPECT_EQ(tqx("quit").output, "0\n");
+    EXPECT_TRUE(program.ends(std::chrono::seconds(10)));
+    EXPECT_FALSE(std::filesystem::exists(socket)) << "the program removed its socket";
+    EXPECT_NE(tqx("get-device").exitCode, 0) << "nobody answers any more";
+}
+
+TEST_F(RemoteProgram, ASecondProgramLeavesTheSocketToTheFirst) {
+    Program first(dir.path(), socket, "first");
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(socket); }));
+    Program second(dir.path(), socket, "second");
+    EXPECT_TRUE(waitFor([&] {
+        return second.errors().find("another TQXGenerator serves") != std::string::npos;
+    })) << second.errors();
+    EXPECT_EQ(tqx("select-device 3").output, "0\n");
+    EXPECT_EQ(tqx("quit").output, "0\n");
+    EXPECT_TRUE(first.ends(std::chrono::seconds(10)));
+}
+
+TEST_F(RemoteProgram, PythonClientDrivesTheProgram) {
+    Program program(dir.path(), socket, "first");
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(socket); })) << program.errors();
+    const std::string script = "import sys\n"
+                               "from tqx_remote import Client\n"
+                               "with Client(sys.argv[1]) as g:\n"
+                               "    print(g.select_device(3), g.get_device(), g.open_file(sys.argv[2]),\n"
+                               "          g.get_frame_count(), g.set_play_range(1, 100), g.open_control(),\n"
+                               "          g.close_control(), g.send(0x8099), g.load_timing(sys.argv[3]),\n"
+                               "          g.file_format(0, 0, 4, 2, 8, 0, 0), g.get_output_count())\n"
+                               "    print(g.quit())\n";
+    framesource::test::writeText(dir.file("client.py"), script);
+    const auto run =
+        runCommand("PYTHONPATH=" + quoted(TQX_PYTHON_DIR) + " python3 " + quoted(dir.file("client.py")) +
+                   " " + quoted(socket.string()) + " " + quoted(dir.file("clip.frm")) + " " +
+                   quoted(dir.file("missing.tqx")) + " 2>&1");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "0 16 0 3 0 -2 -1 0 -4 0 0\n0\n");
+    EXPECT_TRUE(program.ends(std::chrono::seconds(10)));
+}
+
+TEST_F(RemoteProgram, LabSequenceExampleSelectsOpensAndReportsEachStep) {
+    Program program(dir.path(), socket, "first");
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(socket); })) << program.errors();
+    // The sequence goes as far as this program's Device Control allows; each step prints its result.
+    const auto run = runCommand("python3 " + quoted(std::string(TQX_PYTHON_DIR) + "/lab_sequence.py") + " " +
+                                quoted(dir.file("clip.frm")) + " --board 3 --seconds 1 --socket " +
+                                quoted(socket.string()) + " 2>&1");
+    EXPECT_NE(run.output.find("select-device    0\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("open-file        0\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("frame count      3\n"), std::string::npos) << run.output;
+    EXPECT_EQ(tqx("quit").exitCode, 0);
+    EXPECT_TRUE(program.ends(std::chrono::seconds(10)));
+}
+
+} // namespace
+} // namespace tqx::shell::remote
