@@ -2,6 +2,7 @@
 #include "generator_app.h"
 
 #include "device_commands.h"
+#include "device_control_remote.h"
 #include "start_up.h"
 
 #include <tqx/platform/file_locations.h>
@@ -64,6 +65,8 @@ bool CTQXGeneratorApp::startRemoteControl() {
     std::string why;
     switch (remote->listen(path, ec)) {
     case tqx::shell::remote::ListenOutcome::Listening:
+        remote->target().setControlDialogProvider(
+            [frame = frame_.get()] { return tqx::shell::remoteControlDialog(*frame); });
         remote_ = std::move(remote);
         return true;
     case tqx::shell::remote::ListenOutcome::AnotherInstance:

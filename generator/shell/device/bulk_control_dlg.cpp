@@ -225,28 +225,24 @@ void CBulkControlDlg::makeEngine() {
 void CBulkControlDlg::startEngine() {
     playback::PlaybackEngine* engine = engine_.get();
     const auto id = static_cast<uint32_t>(context_.doc->GetDeviceId());
-    auto started = std::make_shared<bool>(false);
-    auto frames = std::make_shared<uint32_t>(0);
-    ++commands_;
-    runner_->post(
-        [engine, id, started, frames] {
-            *started = engine->start(id);
-            // At start the memory-mode count is the slots; the board's own count follows a box change.
-            if (*started)
-                *frames = engine->pcMode() ? engine->videoFrameCount() : engine->geometry().slotCount;
-        },
-        [this, engine, started, frames] {
-            --commands_;
-            if (engine != engine_.get())
-                return;
-            engineStarted_ = *started;
-            if (engineStarted_) {
-                checks_ = playback::initialBoxes(*context_.doc->GetOptions(), engine->pcModeAllowed());
-                applyBoxes();
-                frameCount_->setText(QString::number(*frames));
-            }
-            refreshControls();
-        });
+    bool started = false;
+    uint32_t frames = 0;
+    // The opening steps (board open, programming, the init script) are waited for, as the dialog's
+    // creation always did, so that a remote client finds the dialog initialised (busy while the memory
+    // loads, or failed) when its open message returns. The loading itself runs on the engine's workers.
+    runner_->runAndWait([engine, id, &started, &frames] {
+        started = engine->start(id);
+        // At start the memory-mode count is the slots; the board's own count follows a box change.
+        if (started)
+            frames = engine->pcMode() ? engine->videoFrameCount() : engine->geometry().slotCount;
+    });
+    engineStarted_ = started;
+    if (engineStarted_) {
+        checks_ = playback::initialBoxes(*context_.doc->GetOptions(), engine->pcModeAllowed());
+        applyBoxes();
+        frameCount_->setText(QString::number(frames));
+    }
+    refreshControls();
 }
 
 void CBulkControlDlg::playbackEvent(PlaybackEvent event) {
