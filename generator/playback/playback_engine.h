@@ -122,6 +122,9 @@ public:
     int sendCommand() const { return sendCommand_.load(); }
     int fillCommand() const { return fillCommand_.load(); }
     bool pcMode() const;
+    // false for boards that play from their memory only (identification characters 3 and 4 "KF").
+    bool pcModeAllowed() const { return pcModeAllowed_; }
+    bool boardOpen() const { return boardOpen_; }
     bool infinity() const;
     const BoardGeometry& geometry() const { return geometry_; }
     // Milliseconds since the board accepted Play.

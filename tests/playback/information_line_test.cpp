@@ -1,5 +1,6 @@
 // The information line: bit-rate grouping and the frame bits by bus width and MIPI pixel format.
 #include "information_line.h"
+#include "link_budget.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,24 @@ TEST(InformationLine, FrameBitsFollowTheBusOrTheMipiPixelFormat) {
     for (const Case& c : cases)
         EXPECT_EQ(frameBits(timing(c.boardType, c.clockSize, c.mipiFormat)), c.bits)
             << c.boardType << "/" << c.mipiFormat;
+}
+
+TEST(LinkBudget, PcModeKeepsUpOnlyBelowWhatUsb3Carries) {
+    const struct {
+        uint32_t frameBytes;
+        double fps;
+        bool exceeds;
+    } cases[] = {
+        {1920 * 1080 * 2, 60.0, false}, // about 249 MB/s
+        {1920 * 1080 * 3, 60.0, true},  // about 373 MB/s
+        {3840 * 2160 * 2, 60.0, true},  // 4K60 4:2:2, about 1 GB/s
+        {3840 * 2160 * 2, 0.0, false},  // no frame rate: nothing to judge
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pcModeLinkBudget(c.frameBytes, c.fps).exceeds, c.exceeds) << c.frameBytes << " " << c.fps;
+    const LinkBudget fourK = pcModeLinkBudget(3840 * 2160 * 2, 60.0);
+    EXPECT_EQ(linkBudgetText(fourK), "PC mode: 995.3 MB/s of ~300 MB/s USB 3.0");
+    EXPECT_EQ(linkBudgetWarning(fourK).rfind("PC mode needs about 995 MB/s", 0), 0u);
 }
 
 } // namespace

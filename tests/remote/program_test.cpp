@@ -193,7 +193,7 @@ TEST_F(RemoteProgram, PythonClientDrivesTheProgram) {
                    " " + quoted(socket.string()) + " " + quoted(dir.file("clip.frm")) + " " +
                    quoted(dir.file("missing.tqx")) + " 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output, "0 16 0 3 0 -2 -1 0 -4 0 0\n0\n");
+    EXPECT_EQ(run.output, "0 16 0 3 0 0 0 0 -4 0 0\n0\n");
     EXPECT_TRUE(program.ends(std::chrono::seconds(10)));
 }
 

@@ -8,6 +8,7 @@
 #include "bulk_data_list.h"
 #include "file_analysis.h"
 #include "gen_option.h"
+#include "link_budget.h"
 #include "playback_engine.h"
 #include "tqx/platform/file_locations.h"
 #include "tqx/platform/process.h"
@@ -189,6 +190,16 @@ void play(const PlayOptions& o) {
         throw CommandError{"interrupted before output started", 130};
     if (engine.state() != PlaybackState::Primed)
         throw CommandError{"the board memory could not be loaded"};
+    if (engine.pcMode()) {
+        // Warn before output that the USB link cannot carry; the output starts all the same.
+        sFrameHeader header{};
+        frames->GetFirstHeader(header);
+        const tqx::playback::LinkBudget budget = tqx::playback::pcModeLinkBudget(
+            header.FrameDataSize > 0 ? static_cast<uint32_t>(header.FrameDataSize) : 0,
+            CTQXSettingHelper::CalculateFPS(settings->GetSettingInfo()));
+        if (budget.exceeds)
+            std::fprintf(stderr, "warning: %s\n", tqx::playback::linkBudgetWarning(budget).c_str());
+    }
     switch (engine.play()) {
     case tqx::playback::PlayResult::Started:
         break;

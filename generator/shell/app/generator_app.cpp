@@ -1,6 +1,8 @@
 // CTQXGeneratorApp: TQXGenerator's start-up.
 #include "generator_app.h"
 
+#include "device_commands.h"
+#include "device_control_remote.h"
 #include "start_up.h"
 
 #include <tqx/platform/file_locations.h>
@@ -40,6 +42,7 @@ bool CTQXGeneratorApp::InitInstance(const QStringList& arguments) {
     setup.windowSettingsFile = windowSettingsFile_;
     setup.quiet = options.quiet;
     frame_ = std::make_unique<CMainFrame>(setup);
+    tqx::shell::installDeviceCommands(*frame_);
     sink_.setWindow(frame_.get());
     if (!options.quiet)
         frame_->show();
@@ -62,6 +65,8 @@ bool CTQXGeneratorApp::startRemoteControl() {
     std::string why;
     switch (remote->listen(path, ec)) {
     case tqx::shell::remote::ListenOutcome::Listening:
+        remote->target().setControlDialogProvider(
+            [frame = frame_.get()] { return tqx::shell::remoteControlDialog(*frame); });
         remote_ = std::move(remote);
         return true;
     case tqx::shell::remote::ListenOutcome::AnotherInstance:

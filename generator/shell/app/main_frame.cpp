@@ -335,6 +335,11 @@ QString CMainFrame::paneText(int pane) const {
     return pane >= 0 && pane < 5 ? panes_[pane]->text() : QString();
 }
 
+void CMainFrame::setPaneText(int pane, const QString& text) {
+    if (pane >= 0 && pane < 5)
+        panes_[pane]->setText(text);
+}
+
 void CMainFrame::refreshStatusBar() {
     panes_[0]->setText(QString::fromStdString(doc_.GetStatusText()));
     if (doc_.GetViewState() != kViewStatePicture)

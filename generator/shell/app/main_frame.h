@@ -55,6 +55,9 @@ public:
 
     // The text of status-bar pane 0..4.
     QString paneText(int pane) const;
+    void setPaneText(int pane, const QString& text);
+    tqx::generator::MessageSink& messageSink() const { return sink_; }
+    tqx::qt::UserPrompts& prompts() const { return prompts_; }
     // Puts the document's texts into the panes: all of them with a picture, else pane 0 only.
     void refreshStatusBar();
     // Empties the status text and refreshes (after most dialog commands).

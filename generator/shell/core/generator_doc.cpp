@@ -60,6 +60,17 @@ int CTQXGeneratorDoc::OpenFile(const std::string& path) {
 bool CTQXGeneratorDoc::AnalyseFile() {
     if (filePath_.empty())
         return false;
+    // The Device Control dialog's engine borrows the list and the view frame: it lets go of them before
+    // they are destroyed and takes the new ones (if any) afterwards.
+    if (frameListUser_)
+        frameListUser_->releaseFrameList();
+    const bool analysed = analyseIntoNewList();
+    if (frameListUser_)
+        frameListUser_->frameListReplaced();
+    return analysed;
+}
+
+bool CTQXGeneratorDoc::analyseIntoNewList() {
     frameList_.reset();
     currentFrame_ = 0;
     lastAnalysis_ = analyseFile(filePath_, *options_, sink_);

@@ -20,6 +20,16 @@
 
 namespace tqx::shell {
 
+// Borrows the frame list and the view frame beyond one call (the Device Control dialog's engine).
+class FrameListUser {
+public:
+    virtual ~FrameListUser() = default;
+    // The list and the view frame are about to be destroyed: stop using them.
+    virtual void releaseFrameList() = 0;
+    // The analysis ended: GetFrameList() is the new list, or null when the file could not be analysed.
+    virtual void frameListReplaced() = 0;
+};
+
 struct ReleaseControl {
     void operator()(CTQXControlMin* control) const { control->Release(); }
 };
@@ -55,6 +65,9 @@ public:
 
     // One observer (the main window); null detaches it.
     void setObserver(DocumentObserver* observer) { observer_ = observer; }
+    // One borrower of the frame list besides the calls (the Device Control dialog); null detaches it.
+    void setFrameListUser(FrameListUser* user) { frameListUser_ = user; }
+    FrameListUser* frameListUser() const { return frameListUser_; }
 
     // Loads the options, analyses path, reports the outcome in the status text and the title, and
     // saves the options (LastFileName). 0 when analysed, -1 when not (FileKind is then -1).
@@ -128,12 +141,14 @@ public:
     uint32_t playRangeEnd = 0;
 
 private:
+    bool analyseIntoNewList();
     void setFlags(const EnableFlags& flags);
     void redraw();
     void busy(bool on);
 
     generator::MessageSink& sink_;
     DocumentObserver* observer_ = nullptr;
+    FrameListUser* frameListUser_ = nullptr;
 
     int currentFrame_ = 0;
     double zoom_ = 1.0;

@@ -1,0 +1,48 @@
+// The Device Control dialog as the remote-control messages see it.
+#include "device_control_remote.h"
+
+#include "bulk_control_dlg.h"
+#include "device_commands.h"
+#include "main_frame.h"
+
+#include <memory>
+
+namespace tqx::shell {
+
+int DeviceControlRemote::busyState() const {
+    return dialog_.busyState();
+}
+
+void DeviceControlRemote::play() {
+    dialog_.play();
+}
+
+void DeviceControlRemote::stop() {
+    dialog_.stop();
+}
+
+void DeviceControlRemote::setOption(remote::ControlOption option, bool checked) {
+    dialog_.setOption(static_cast<int>(option), checked);
+}
+
+uint32_t DeviceControlRemote::readOutputCount() {
+    return dialog_.outputFrameCounter();
+}
+
+void DeviceControlRemote::destroyWindow() {
+    dialog_.destroyNow();
+}
+
+remote::RemoteControlDialog* remoteControlDialog(CMainFrame& frame) {
+    // One adapter per dialog, kept until the dialog goes.
+    static std::unique_ptr<DeviceControlRemote> adapter;
+    static CBulkControlDlg* adapted = nullptr;
+    CBulkControlDlg* dialog = deviceControlDialog(frame);
+    if (dialog != adapted) {
+        adapter = dialog ? std::make_unique<DeviceControlRemote>(*dialog) : nullptr;
+        adapted = dialog;
+    }
+    return adapter.get();
+}
+
+} // namespace tqx::shell

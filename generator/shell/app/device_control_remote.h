@@ -1,0 +1,32 @@
+// The Device Control dialog as the remote-control messages see it.
+#pragma once
+
+#include "remote_target.h"
+
+class CMainFrame;
+
+namespace tqx::shell {
+
+class CBulkControlDlg;
+
+class DeviceControlRemote final : public remote::RemoteControlDialog {
+public:
+    explicit DeviceControlRemote(CBulkControlDlg& dialog) : dialog_(dialog) {}
+
+    int busyState() const override;
+    void play() override;
+    void stop() override;
+    void setOption(remote::ControlOption option, bool checked) override;
+    // The play range reaches the engine through the document at the dialog's next start.
+    void keepPlayRange(uint32_t, uint32_t) override {}
+    uint32_t readOutputCount() override;
+    void destroyWindow() override;
+
+private:
+    CBulkControlDlg& dialog_;
+};
+
+// The Device Control dialog of frame for the remote messages while it exists, else null.
+remote::RemoteControlDialog* remoteControlDialog(CMainFrame& frame);
+
+} // namespace tqx::shell
