@@ -7,7 +7,8 @@
 namespace tqx::playback {
 
 namespace {
-bool& field(ControlBoxes& b, ControlBox box) {
+// The box's field, const or not as the boxes are.
+template <class Boxes> auto field(Boxes& b, ControlBox box) -> decltype((b.infinity)) {
     switch (box) {
     case ControlBox::Infinity:
         return b.infinity;
@@ -29,7 +30,7 @@ bool& field(ControlBoxes& b, ControlBox box) {
 } // namespace
 
 bool ControlBoxes::checked(ControlBox box) const {
-    return field(const_cast<ControlBoxes&>(*this), box);
+    return field(*this, box);
 }
 
 void ControlBoxes::set(ControlBox box, bool on) {

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <exception>
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     CLI::App app{"tqx: TQX signal generator command-line tool"};
     app.set_version_flag("--version", std::string("tqx ") + TQX_VERSION_STRING);
     app.require_subcommand(1);
@@ -33,9 +35,20 @@ int main(int argc, char** argv) {
     } catch (const tqx::tool::CommandError& e) {
         std::fprintf(stderr, "tqx: %s\n", e.message.c_str());
         return e.exitCode;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tqx: %s\n", e.what());
-        return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A failure no command reports itself (out of memory, say) still ends with one line and status 1.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tqx: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "tqx: unexpected failure\n");
+    }
+    return 1;
 }

@@ -5,6 +5,8 @@
 #include "device_commands.h"
 #include "main_frame.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace tqx::shell {
@@ -34,11 +36,14 @@ void DeviceControlRemote::destroyWindow() {
 }
 
 remote::RemoteControlDialog* remoteControlDialog(CMainFrame& frame) {
-    // One adapter per dialog, kept until the dialog goes.
+    // One adapter per dialog, kept until the dialog goes; user-interface thread only. The guarded pointer
+    // turns null when the dialog is destroyed, so a new dialog at the same address gets a new adapter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
     static std::unique_ptr<DeviceControlRemote> adapter;
-    static CBulkControlDlg* adapted = nullptr;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+    static QPointer<CBulkControlDlg> adapted;
     CBulkControlDlg* dialog = deviceControlDialog(frame);
-    if (dialog != adapted) {
+    if (dialog == nullptr || dialog != adapted.data()) {
         adapter = dialog ? std::make_unique<DeviceControlRemote>(*dialog) : nullptr;
         adapted = dialog;
     }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace tqx::shell {
 
@@ -75,8 +76,8 @@ QString stateText(PlaybackState s, bool started, bool transfer) {
 }
 } // namespace
 
-CBulkControlDlg::CBulkControlDlg(const DeviceContext& context, QWidget* parent)
-    : QDialog(parent), context_(context), runner_(std::make_unique<EngineRunner>(this)) {
+CBulkControlDlg::CBulkControlDlg(DeviceContext context, QWidget* parent)
+    : QDialog(parent), context_(std::move(context)), runner_(std::make_unique<EngineRunner>(this)) {
     setObjectName(QStringLiteral("CBulkControlDlg"));
     setWindowTitle(QStringLiteral("Device Control"));
     buildWidgets();

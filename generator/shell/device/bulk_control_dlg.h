@@ -25,7 +25,7 @@ namespace tqx::shell {
 class CBulkControlDlg : public QDialog, public playback::PlaybackObserver, public FrameListUser {
     Q_OBJECT
 public:
-    CBulkControlDlg(const DeviceContext& context, QWidget* parent);
+    CBulkControlDlg(DeviceContext context, QWidget* parent);
     ~CBulkControlDlg() override;
 
     // The Play and Stop buttons (also the remote play and stop messages).

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tqx::shell {
 
 namespace {
@@ -26,20 +28,20 @@ QString dumpForDisplay(const std::string& text) {
 }
 
 struct BlockButton {
+    uint32_t base;
     int id;
     const char* caption;
-    uint32_t base;
 };
 constexpr BlockButton kBlocks[] = {
-    {1080, "Board System Block Dump", 0x08000000},    {1084, "Target Connection Block Dump", 0x10000000},
-    {1085, "FX3-I/F Block Dump", 0x30000000},         {1087, "Frame Info Table Block Dump", 0x70000000},
-    {1095, "Frame Mem Read0 Block Dump", 0x80000000}, {1089, "Frame Mem Read1 Block Dump", 0x88000000},
-    {1091, "Data Loader Block Dump", 0xA8000000},     {1092, "Video Postprocess Block Dump", 0xB8000000},
+    {0x08000000, 1080, "Board System Block Dump"},    {0x10000000, 1084, "Target Connection Block Dump"},
+    {0x30000000, 1085, "FX3-I/F Block Dump"},         {0x70000000, 1087, "Frame Info Table Block Dump"},
+    {0x80000000, 1095, "Frame Mem Read0 Block Dump"}, {0x88000000, 1089, "Frame Mem Read1 Block Dump"},
+    {0xA8000000, 1091, "Data Loader Block Dump"},     {0xB8000000, 1092, "Video Postprocess Block Dump"},
 };
 } // namespace
 
-CDeviceDebugDlg::CDeviceDebugDlg(const DeviceContext& context, QWidget* parent)
-    : QDialog(parent), context_(context) {
+CDeviceDebugDlg::CDeviceDebugDlg(DeviceContext context, QWidget* parent)
+    : QDialog(parent), context_(std::move(context)) {
     setWindowTitle(QStringLiteral("Device Debug"));
     const auto edit = [this](const char* name) {
         auto* e = new QLineEdit(this);

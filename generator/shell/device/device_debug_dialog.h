@@ -18,7 +18,7 @@ namespace tqx::shell {
 class CDeviceDebugDlg : public QDialog {
     Q_OBJECT
 public:
-    CDeviceDebugDlg(const DeviceContext& context, QWidget* parent = nullptr);
+    CDeviceDebugDlg(DeviceContext context, QWidget* parent = nullptr);
 
     QLineEdit* addressEdit() const { return address_; }
     QLineEdit* writeValueEdit() const { return writeValue_; }

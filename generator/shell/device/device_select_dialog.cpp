@@ -12,10 +12,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tqx::shell {
 
-CDeviceSelectDlg::CDeviceSelectDlg(const DeviceContext& context, QWidget* parent)
-    : QDialog(parent), context_(context) {
+CDeviceSelectDlg::CDeviceSelectDlg(DeviceContext context, QWidget* parent)
+    : QDialog(parent), context_(std::move(context)) {
     setWindowTitle(QStringLiteral("Device Select"));
     auto* label = new QLabel(QStringLiteral("&Open Device Select"), this);
     hardware_ = new QComboBox(this);

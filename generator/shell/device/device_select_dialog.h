@@ -15,7 +15,7 @@ namespace tqx::shell {
 class CDeviceSelectDlg : public QDialog {
     Q_OBJECT
 public:
-    CDeviceSelectDlg(const DeviceContext& context, QWidget* parent = nullptr);
+    CDeviceSelectDlg(DeviceContext context, QWidget* parent = nullptr);
 
     // Enumerates the boards anew (the document's control object is replaced first). false, with the
     // result's text shown, when the enumeration fails: the dialog is then not to be shown.
