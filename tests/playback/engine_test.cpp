@@ -199,6 +199,20 @@ public:
             std::lock_guard lock(mutex_);
             return std::exchange(events_, {});
         }
+        // Takes the events until one of kind `last` has come (the workers notify just after they change
+        // the state a test waits for), or until the timeout.
+        std::vector<PlaybackEvent> takeUntil(PlaybackEvent last, std::chrono::milliseconds timeout) {
+            std::vector<PlaybackEvent> taken;
+            const auto end = std::chrono::steady_clock::now() + timeout;
+            for (;;) {
+                const std::vector<PlaybackEvent> more = take();
+                taken.insert(taken.end(), more.begin(), more.end());
+                if (std::find(taken.begin(), taken.end(), last) != taken.end() ||
+                    std::chrono::steady_clock::now() >= end)
+                    return taken;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
 
     private:
         std::mutex mutex_;
@@ -604,7 +618,7 @@ TEST(PlaybackEngine, StopOutsideOutputStillStopsTheBoardRunsTheScriptAndPrimesAg
     EXPECT_EQ(rig.engine->busyState(), 2);
     ASSERT_TRUE(rig.waitUntilNotBusy(10s));
     EXPECT_EQ(rig.engine->state(), PlaybackState::Primed);
-    const std::vector<PlaybackEvent> events = rig.events.take();
+    const std::vector<PlaybackEvent> events = rig.events.takeUntil(PlaybackEvent::TransferFinished, 5s);
     EXPECT_NE(std::find(events.begin(), events.end(), PlaybackEvent::OutputStopped), events.end());
     EXPECT_NE(std::find(events.begin(), events.end(), PlaybackEvent::TransferFinished), events.end());
 }
