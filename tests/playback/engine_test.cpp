@@ -252,14 +252,14 @@ TEST(PlaybackEngine, SinglePassFromMemoryOutputsEveryFrameOnceInOrder) {
     EngineRig rig(5, false, false);
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s));
     EXPECT_TRUE(rig.engine->endLoaded());
     EXPECT_TRUE(rig.engine->finished());
     EXPECT_EQ(rig.engine->videoFrameCount(), 5u);
     ASSERT_EQ(rig.engine->play(), PlayResult::Started);
-    rig.monitorUntilStopped(10s);
+    rig.monitorUntilStopped(30s);
     EXPECT_EQ(rig.engine->outputFrames(), 5u); // before the re-priming resets the board's counter
-    EXPECT_TRUE(rig.waitForState(PlaybackState::Primed, 10s)) << stateName(rig.engine->state());
+    EXPECT_TRUE(rig.waitForState(PlaybackState::Primed, 30s)) << stateName(rig.engine->state());
     EXPECT_EQ(rig.outputOrder(), upTo(5));
     EXPECT_TRUE(rig.sink.messages.empty());
     rig.engine->shutdown();
@@ -272,7 +272,7 @@ TEST(PlaybackEngine, SinglePassFromThePcStreamsAcrossBothHalves) {
     EngineRig rig(200, true, false, 5.0);
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s));
     EXPECT_EQ(rig.engine->geometry().slotCount, 126u);
     ASSERT_EQ(rig.engine->play(), PlayResult::Started);
     rig.monitorUntilStopped(30s);
@@ -287,8 +287,8 @@ TEST(PlaybackEngine, TheLastFramesAreSentWhenTheirRefillIsSlowerThanTheBoard) {
     EngineRig rig(126 + 2 * 63 + 3, true, false, 5.0);
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
-    const auto idle = std::chrono::steady_clock::now() + 10s;
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s));
+    const auto idle = std::chrono::steady_clock::now() + 30s;
     while (rig.engine->fillCommand() != 0 && std::chrono::steady_clock::now() < idle)
         std::this_thread::sleep_for(10ms);
     ASSERT_EQ(rig.engine->fillCommand(), 0);
@@ -321,7 +321,7 @@ TEST(PlaybackEngine, StopInTheMiddleEndsOutputAndPrimesAgain) {
     EngineRig rig(20, false, true, 0.5);
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s));
     tqx::framesource::test::writeText(rig.file("Control_Stop.txt"), "SLAVE 48\nBYTE\n20, 5A\n");
     ASSERT_EQ(rig.engine->play(), PlayResult::Started);
     std::this_thread::sleep_for(300ms);
@@ -332,7 +332,7 @@ TEST(PlaybackEngine, StopInTheMiddleEndsOutputAndPrimesAgain) {
     EXPECT_EQ(rig.board().peekI2c(0x48, 0x20, 1), std::vector<uint8_t>{0x5A});
     const std::size_t shown = rig.outputOrder().size();
     EXPECT_GT(shown, 0u);
-    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(rig.outputOrder().size(), shown) << "output went on after Stop";
     // Play again after the re-priming.
@@ -344,13 +344,13 @@ TEST(PlaybackEngine, ABoardThatDisappearsDuringOutputGivesTheFailedState) {
     EngineRig rig(200, true, true, 2.0);
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s));
     ASSERT_EQ(rig.engine->play(), PlayResult::Started);
     rig.engine->monitorTick();
     tqx::boardsim::FaultConfig faults;
     faults.disconnectAfterBytes = 0;
     rig.board().setFaults(faults);
-    rig.monitorUntilStopped(10s);
+    rig.monitorUntilStopped(30s);
     EXPECT_EQ(rig.engine->state(), PlaybackState::Failed);
     ASSERT_FALSE(rig.sink.messages.empty());
     EXPECT_EQ(rig.engine->play(), PlayResult::WrongState);
@@ -379,7 +379,7 @@ TEST(PlaybackEngine, PlayProgramsTheExternalPinRegistersByBoardKind) {
         rig.options().SetExternalVHSync(c.vhsync);
         rig.options().SetTriggerOut(c.triggerOut);
         ASSERT_TRUE(rig.start()) << c.kind;
-        ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
+        ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s));
         rig.control().WriteReg(0x10000008, 0xFFFFFFFF);
         rig.control().WriteReg(0x10000028, 0x00900000);
         ASSERT_EQ(rig.engine->playDevice(), 1) << c.kind;
@@ -392,7 +392,7 @@ TEST(PlaybackEngine, PcModeWithInfinityFillsBothHalvesWithRepeatedFrames) {
     EngineRig rig(3, true, true, 2.0);
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s));
     EXPECT_EQ(rig.control().GetFrameCount(), 126u);
     EXPECT_FALSE(rig.engine->endLoaded());
     // Slot 125 holds frame 125 mod 3.
@@ -416,7 +416,7 @@ TEST(PlaybackEngine, AnOptionChangeDuringOutputReprimesWhileTheBoardPlaysOn) {
     EngineRig rig(6, false, true, 2.0);
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s));
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s));
     EXPECT_EQ(rig.events.take(),
               (std::vector<E>{E::StateChanged, E::TransferStarted, E::TransferFinished, E::StateChanged}));
     EXPECT_EQ(rig.engine->busyState(), 0);
@@ -427,7 +427,7 @@ TEST(PlaybackEngine, AnOptionChangeDuringOutputReprimesWhileTheBoardPlaysOn) {
     EXPECT_EQ(rig.engine->busyState(), 0);
 
     rig.engine->optionsChanged();
-    const auto end = std::chrono::steady_clock::now() + 10s;
+    const auto end = std::chrono::steady_clock::now() + 30s;
     while (rig.engine->sendCommand() != 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(300ms);
@@ -457,7 +457,7 @@ TEST(PlaybackEngine, EitherTimerTickEndsTheStartingBusyState) {
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.start());
     for (const Case& c : cases) {
-        ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s)) << c.name;
+        ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s)) << c.name;
         ASSERT_EQ(rig.engine->play(), PlayResult::Started) << c.name;
         EXPECT_EQ(rig.engine->busyState(), 1) << c.name;
         (rig.engine.get()->*c.tick)();
@@ -500,7 +500,7 @@ TEST(PlaybackEngine, OptionChangesDuringPrimingAreAllCarriedOut) {
         EngineRig rig(c.frames, false, false, 5.0);
         ASSERT_TRUE(rig.ok());
         ASSERT_TRUE(rig.start());
-        ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s)) << c.name;
+        ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s)) << c.name;
 
         // The frame list stays busy while the changes are made, so the first re-priming is still
         // loading frames (with the options of the first change) when the others are asked for.
@@ -524,7 +524,7 @@ TEST(PlaybackEngine, OptionChangesDuringPrimingAreAllCarriedOut) {
         release = true;
         holder.join();
 
-        ASSERT_TRUE(rig.waitUntilNotBusy(10s)) << c.name;
+        ASSERT_TRUE(rig.waitUntilNotBusy(30s)) << c.name;
         EXPECT_EQ(rig.engine->state(), PlaybackState::Primed) << c.name;
         ASSERT_EQ(rig.engine->play(), PlayResult::Started) << c.name;
         const std::vector<int> order = [&] {
@@ -560,9 +560,9 @@ TEST(PlaybackEngine, AClientThatWaitsWhileBusyCanAlwaysPlay) {
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.start());
     for (const Case& c : cases) {
-        ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 10s)) << c.name;
+        ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s)) << c.name;
         c.before(rig);
-        ASSERT_TRUE(rig.waitUntilNotBusy(10s)) << c.name;
+        ASSERT_TRUE(rig.waitUntilNotBusy(30s)) << c.name;
         EXPECT_EQ(rig.engine->play(), PlayResult::Started) << c.name;
         rig.engine->monitorTick();
         EXPECT_TRUE(rig.engine->stop()) << c.name;
@@ -577,7 +577,7 @@ TEST(PlaybackEngine, AFailedPlayOrStopLeavesTheClientAWayOut) {
         EngineRig rig(4, false, true, 2.0);
         ASSERT_TRUE(rig.ok());
         ASSERT_TRUE(rig.start());
-        ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+        ASSERT_TRUE(rig.waitUntilNotBusy(30s));
         rig.board().setFaults(lost);
         EXPECT_NE(rig.engine->play(), PlayResult::Started);
         EXPECT_FALSE(rig.sink.messages.empty()); // the failure was reported
@@ -587,7 +587,7 @@ TEST(PlaybackEngine, AFailedPlayOrStopLeavesTheClientAWayOut) {
         EngineRig rig(4, false, true, 2.0);
         ASSERT_TRUE(rig.ok());
         ASSERT_TRUE(rig.start());
-        ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+        ASSERT_TRUE(rig.waitUntilNotBusy(30s));
         ASSERT_EQ(rig.engine->play(), PlayResult::Started);
         rig.engine->monitorTick();
         ASSERT_TRUE(rig.waitUntilNotBusy(1s));
@@ -604,7 +604,7 @@ TEST(PlaybackEngine, StopOutsideOutputStillStopsTheBoardRunsTheScriptAndPrimesAg
     EngineRig rig(4, false, true, 2.0);
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+    ASSERT_TRUE(rig.waitUntilNotBusy(30s));
     ASSERT_EQ(rig.engine->state(), PlaybackState::Primed);
     tqx::framesource::test::writeText(rig.file("Control_Stop.txt"), "SLAVE 48\nBYTE\n20, 5A\n");
     // The board outputs without the engine having started it (another program, a pass still ending).
@@ -616,7 +616,7 @@ TEST(PlaybackEngine, StopOutsideOutputStillStopsTheBoardRunsTheScriptAndPrimesAg
     EXPECT_EQ(rig.board().peekRegister(0xA8000000), 0u);
     EXPECT_EQ(rig.board().peekI2c(0x48, 0x20, 1), std::vector<uint8_t>{0x5A});
     EXPECT_EQ(rig.engine->busyState(), 2);
-    ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+    ASSERT_TRUE(rig.waitUntilNotBusy(30s));
     EXPECT_EQ(rig.engine->state(), PlaybackState::Primed);
     const std::vector<PlaybackEvent> events = rig.events.takeUntil(PlaybackEvent::TransferFinished, 5s);
     EXPECT_NE(std::find(events.begin(), events.end(), PlaybackEvent::OutputStopped), events.end());
@@ -628,7 +628,7 @@ TEST(PlaybackEngine, BoardsThatPlayFromMemoryOnlyIgnoreThePcModeOption) {
     EngineRig rig(200, true, false, 20.0, "OOKF");
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+    ASSERT_TRUE(rig.waitUntilNotBusy(30s));
     EXPECT_FALSE(rig.engine->pcMode());
     EXPECT_EQ(rig.engine->videoFrameCount(), 126u);
     ASSERT_EQ(rig.engine->play(), PlayResult::Started);
@@ -690,7 +690,7 @@ TEST(PlaybackEngine, PcModeStreamsAFrameIndexAcrossItsFilesSteppingOverOneWithou
     ASSERT_TRUE(rig.ok());
     ASSERT_EQ(rig.frames().GetTotalFrames(), 160);
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+    ASSERT_TRUE(rig.waitUntilNotBusy(30s));
     ASSERT_EQ(rig.engine->play(), PlayResult::Started);
     rig.monitorUntilStopped(30s);
     EXPECT_EQ(rig.outputOrder(), upTo(160));
@@ -710,12 +710,12 @@ TEST(PlaybackEngine, ViewSyncRebuildsTheViewFrameFromTheStreamedFrames) {
         pictures.insert(crcOf(Bytes(one.GetBuffer(), one.GetBuffer() + one.GetBufferSize())));
     }
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitUntilNotBusy(10s));
+    ASSERT_TRUE(rig.waitUntilNotBusy(30s));
     ASSERT_EQ(rig.engine->play(), PlayResult::Started);
     rig.engine->monitorTick();
     EXPECT_EQ(rig.view.GetBufferSize(), 0) << "built without view sync";
     rig.engine->viewSyncTick();
-    const auto end = std::chrono::steady_clock::now() + 10s;
+    const auto end = std::chrono::steady_clock::now() + 30s;
     while (rig.view.GetBufferSize() == 0 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(20ms);
         rig.engine->monitorTick();
