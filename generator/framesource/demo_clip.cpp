@@ -42,7 +42,7 @@ constexpr std::array<std::array<uint8_t, 7>, 10> kDigits{{
 
 class Canvas {
 public:
-    Canvas(const DemoClipSpec& spec, unsigned char* bytes) : w_(spec.width), h_(spec.height), bytes_(bytes) {}
+    Canvas(const DemoClipSize& clip, unsigned char* bytes) : w_(clip.width), h_(clip.height), bytes_(bytes) {}
 
     // Fills [x0, x1) x [y0, y1), clipped; x0 and x1 are taken to even pixels so chroma pairs stay whole.
     void fill(int x0, int y0, int x1, int y1, Yuv c) {
@@ -76,21 +76,21 @@ private:
     unsigned char* bytes_;
 };
 
-bool drawable(const DemoClipSpec& spec) {
-    return spec.width >= 64 && spec.width % 2 == 0 && spec.height >= 64 && spec.frames >= 1 &&
-           spec.width <= 16384 && spec.height <= 16384;
+bool drawable(const DemoClipSize& clip) {
+    return clip.width >= 64 && clip.width % 2 == 0 && clip.height >= 64 && clip.frames >= 1 &&
+           clip.width <= 16384 && clip.height <= 16384;
 }
 
 } // namespace
 
-std::size_t demoFrameBytes(const DemoClipSpec& spec) {
-    return static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height) * 2;
+std::size_t demoFrameBytes(const DemoClipSize& clip) {
+    return static_cast<std::size_t>(clip.width) * static_cast<std::size_t>(clip.height) * 2;
 }
 
-void renderDemoFrame(const DemoClipSpec& spec, int frameNo, unsigned char* uyvy) {
-    Canvas canvas(spec, uyvy);
-    const int w = spec.width;
-    const int h = spec.height;
+void renderDemoFrame(const DemoClipSize& clip, int frameNo, unsigned char* uyvy) {
+    Canvas canvas(clip, uyvy);
+    const int w = clip.width;
+    const int h = clip.height;
     const int barsBottom = h * 2 / 3;
 
     // 75 % bars: white, yellow, cyan, green, magenta, red, blue, black.
@@ -112,7 +112,7 @@ void renderDemoFrame(const DemoClipSpec& spec, int frameNo, unsigned char* uyvy)
     const int markerSize = std::max(h / 12, 8);
     const int travel = w - markerSize;
     const int x =
-        spec.frames > 1 ? static_cast<int>(static_cast<int64_t>(travel) * frameNo / (spec.frames - 1)) : 0;
+        clip.frames > 1 ? static_cast<int>(static_cast<int64_t>(travel) * frameNo / (clip.frames - 1)) : 0;
     canvas.fill(x + markerSize / 2 - 2, 0, x + markerSize / 2 + 2, barsBottom, yuvOf(255, 255, 255));
     const int markerTop = barsBottom + (h - barsBottom) / 6;
     canvas.fill(x, markerTop, x + markerSize, markerTop + markerSize, yuvOf(255, 255, 255));
@@ -125,25 +125,25 @@ void renderDemoFrame(const DemoClipSpec& spec, int frameNo, unsigned char* uyvy)
     canvas.digits(number, w / 2 - 15 * scale, textTop, scale, yuvOf(255, 208, 64));
 }
 
-std::error_code writeDemoClip(const std::filesystem::path& path, const DemoClipSpec& spec) {
-    if (!drawable(spec))
+std::error_code writeDemoClip(const std::filesystem::path& path, const DemoClipSize& clip) {
+    if (!drawable(clip))
         return std::make_error_code(std::errc::invalid_argument);
     const std::filesystem::path partial = path.string() + ".partial";
     std::FILE* out = std::fopen(partial.c_str(), "wb");
     if (out == nullptr)
         return {errno, std::generic_category()};
-    std::vector<unsigned char> frame(demoFrameBytes(spec));
+    std::vector<unsigned char> frame(demoFrameBytes(clip));
     unsigned char header[kFrameHeaderSize];
     sFrameHeader h;
-    h.PictureWidth = static_cast<uint32_t>(spec.width);
-    h.PictureHeight = static_cast<uint32_t>(spec.height);
+    h.PictureWidth = static_cast<uint32_t>(clip.width);
+    h.PictureHeight = static_cast<uint32_t>(clip.height);
     h.Gradation = 8;
     h.FrameDataSize = static_cast<int32_t>(frame.size());
     std::error_code error;
-    for (int n = 0; n < spec.frames && !error; ++n) {
+    for (int n = 0; n < clip.frames && !error; ++n) {
         h.FrameNo = static_cast<uint32_t>(n);
         encodeFrameHeader(h, header);
-        renderDemoFrame(spec, n, frame.data());
+        renderDemoFrame(clip, n, frame.data());
         if (std::fwrite(header, 1, sizeof header, out) != sizeof header ||
             std::fwrite(frame.data(), 1, frame.size(), out) != frame.size())
             error = {errno != 0 ? errno : EIO, std::generic_category()};

@@ -8,22 +8,22 @@
 
 namespace tqx::framesource {
 
-struct DemoClipSpec {
+struct DemoClipSize {
     int width = 1920;
     int height = 1080;
     int frames = 180; // three seconds at 60 Hz
 };
 
 // Bytes of one frame: UYVY 4:2:2, 2 bytes a pixel (the player options' default picture type).
-std::size_t demoFrameBytes(const DemoClipSpec& spec);
+std::size_t demoFrameBytes(const DemoClipSize& clip);
 
 // Draws frame `frameNo` into `uyvy` (demoFrameBytes bytes): 75 % colour bars over the top two thirds,
 // a marker that crosses the picture once over the clip, and the frame number in large digits.
 // The width must be even and at least 64, the height at least 64.
-void renderDemoFrame(const DemoClipSpec& spec, int frameNo, unsigned char* uyvy);
+void renderDemoFrame(const DemoClipSize& clip, int frameNo, unsigned char* uyvy);
 
 // Writes the clip as a frame file (one 40-byte header and one UYVY frame a record), atomically: a failed
-// write leaves no partial file. std::errc::invalid_argument for a spec renderDemoFrame cannot draw.
-std::error_code writeDemoClip(const std::filesystem::path& path, const DemoClipSpec& spec);
+// write leaves no partial file. std::errc::invalid_argument for a clip renderDemoFrame cannot draw.
+std::error_code writeDemoClip(const std::filesystem::path& path, const DemoClipSize& clip);
 
 } // namespace tqx::framesource

@@ -34,10 +34,10 @@ std::vector<uint32_t> picture(CTQXBulkDataList& list, const std::filesystem::pat
 }
 
 TEST_F(DemoClip, ReadersOpenItAndEveryFrameMoves) {
-    const DemoClipSpec spec{320, 180, 4};
+    const DemoClipSize clip{320, 180, 4};
     const auto path = dir / "demo.frm";
-    ASSERT_FALSE(writeDemoClip(path, spec));
-    EXPECT_EQ(std::filesystem::file_size(path), 4 * (40 + demoFrameBytes(spec)));
+    ASSERT_FALSE(writeDemoClip(path, clip));
+    EXPECT_EQ(std::filesystem::file_size(path), 4 * (40 + demoFrameBytes(clip)));
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".partial"));
 
     CTQXBulkDataList list;
@@ -69,12 +69,12 @@ TEST_F(DemoClip, ReadersOpenItAndEveryFrameMoves) {
 }
 
 TEST_F(DemoClip, ImpossibleSizesAreRefusedWithoutAFile) {
-    for (const DemoClipSpec spec :
-         {DemoClipSpec{321, 180, 2}, DemoClipSpec{32, 180, 2}, DemoClipSpec{320, 180, 0}}) {
-        EXPECT_EQ(writeDemoClip(dir / "bad.frm", spec), std::make_error_code(std::errc::invalid_argument));
+    for (const DemoClipSize clip :
+         {DemoClipSize{321, 180, 2}, DemoClipSize{32, 180, 2}, DemoClipSize{320, 180, 0}}) {
+        EXPECT_EQ(writeDemoClip(dir / "bad.frm", clip), std::make_error_code(std::errc::invalid_argument));
         EXPECT_FALSE(std::filesystem::exists(dir / "bad.frm"));
     }
-    EXPECT_TRUE(writeDemoClip(dir / "missing" / "x.frm", DemoClipSpec{64, 64, 1}));
+    EXPECT_TRUE(writeDemoClip(dir / "missing" / "x.frm", DemoClipSize{64, 64, 1}));
 }
 
 TEST_F(DemoClip, ToolWritesA1080pClipThatInfoReads) {
