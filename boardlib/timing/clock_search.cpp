@@ -61,7 +61,8 @@ template <typename Visit> void forEachOutputStage(bool fractional, Visit visit) 
 std::optional<SynthesiserSetting> findExactSetting(ClockTable table, long long clockKHz) {
     const Limits limits = limitsOf(table);
     // Only clocks the synthesiser locks at.
-    if (clockKHz < kLockMinMHz * 1000 * limits.unit || clockKHz > kLockMaxMHz * 1000 * limits.unit)
+    const double outputMHz = static_cast<double>(clockKHz) / 1000.0 / limits.unit;
+    if (!(outputMHz >= kLockMinMHz && outputMHz <= kLockMaxMHz))
         return std::nullopt;
     // f = 20 x P0 / P1 x P2 / P3 / P4 = clockKHz / (1000 x unit) MHz, so
     // P0 = clockKHz x P1 x P3 x P4 / (20000 x unit x P2), which must be a whole number.
