@@ -354,14 +354,29 @@ uint32_t PlaybackEngine::outputFrames() const {
     return counter_;
 }
 
-bool PlaybackEngine::readStatus(uint32_t& status) {
+uint32_t PlaybackEngine::readStatusWords(uint32_t& status) {
     uint32_t setupWord = 0;
     uint32_t control = 0;
-    if (setup_.control->GetOutputStatus(&status, &setupWord, &control) != kTQXSuccess)
-        return false;
-    lastStatus_ = status;
-    updateCounter(static_cast<uint8_t>(control));
-    return true;
+    std::lock_guard lock(statusMutex_);
+    const uint32_t r = setup_.control->GetOutputStatus(&status, &setupWord, &control);
+    if (r == kTQXSuccess) {
+        lastStatus_ = status;
+        updateCounter(static_cast<uint8_t>(control));
+    }
+    return r;
+}
+
+bool PlaybackEngine::readStatus(uint32_t& status) {
+    return readStatusWords(status) == kTQXSuccess;
+}
+
+uint32_t PlaybackEngine::readOutputFrames() {
+    // A closed or torn-down engine has no board of its own to ask.
+    if (boardOpen_.load()) {
+        uint32_t status = 0;
+        readStatus(status);
+    }
+    return outputFrames();
 }
 
 void PlaybackEngine::sendThread() {
@@ -552,9 +567,11 @@ int PlaybackEngine::playDevice() {
     uint32_t status = 0;
     uint32_t setupWord = 0;
     uint32_t playControl = 0;
-    const bool read = control.GetOutputStatus(&status, &setupWord, &playControl) == kTQXSuccess;
+    bool read = false;
     {
-        std::lock_guard lock(counterMutex_);
+        std::lock_guard lock(statusMutex_);
+        read = control.GetOutputStatus(&status, &setupWord, &playControl) == kTQXSuccess;
+        std::lock_guard counter(counterMutex_);
         lastByte_ = 0;
     }
     if (!read || (status & kStatusNotReady) != 0)
@@ -587,7 +604,7 @@ PlayResult PlaybackEngine::play() {
         return PlayResult::PllFailed;
     }
     {
-        std::lock_guard lock(counterMutex_);
+        std::scoped_lock lock(statusMutex_, counterMutex_);
         counter_ = 0;
     }
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -635,12 +652,8 @@ bool PlaybackEngine::stop() {
     busy_ = 2;
     setState(PlaybackState::Stopping);
     uint32_t status = 0;
-    uint32_t setupWord = 0;
-    uint32_t playControl = 0;
-    const uint32_t r = setup_.control->GetOutputStatus(&status, &setupWord, &playControl);
+    const uint32_t r = readStatusWords(status);
     if (r == kTQXSuccess) {
-        lastStatus_ = status;
-        updateCounter(static_cast<uint8_t>(playControl));
         finished_ = 1;
         stopDevice();
     } else {
@@ -657,17 +670,13 @@ void PlaybackEngine::monitorTick() {
         // Memory mode is watched as well, so that a single pass from memory ends and a board that
         // stops answering is noticed in both modes.
         uint32_t status = 0;
-        uint32_t setupWord = 0;
-        uint32_t playControl = 0;
-        const uint32_t r = setup_.control->GetOutputStatus(&status, &setupWord, &playControl);
+        const uint32_t r = readStatusWords(status);
         if (r != kTQXSuccess) {
             setState(PlaybackState::Failed);
             stopDevice();
             showResult(r);
             busy_ = 0;
         } else {
-            lastStatus_ = status;
-            updateCounter(static_cast<uint8_t>(playControl));
             if ((status & kStatusPassEnded) == kStatusPassEnded && finished_.load() != 0 && !infinity()) {
                 setState(PlaybackState::Stopping);
                 stopDevice();

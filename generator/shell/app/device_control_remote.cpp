@@ -28,7 +28,7 @@ void DeviceControlRemote::setOption(remote::ControlOption option, bool checked) 
 }
 
 uint32_t DeviceControlRemote::readOutputCount() {
-    return dialog_.outputFrameCounter();
+    return dialog_.readOutputFrameCounter();
 }
 
 void DeviceControlRemote::destroyWindow() {

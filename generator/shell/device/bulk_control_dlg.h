@@ -41,6 +41,9 @@ public:
     // 0 idle, 1 starting, 2 priming or stopped; a command still running on the engine's thread is busy.
     int busyState() const;
     uint32_t outputFrameCounter() const;
+    // The remote output-count message: reads the board's status now, shows the counter in "Current
+    // Output Frame" and answers it. Without a running engine, the last counter, unread.
+    uint32_t readOutputFrameCounter();
     // Tears the dialog down without the close checks (the remote close message).
     void destroyNow();
     // The close checks (Esc, the close box): refused while the engine works or the board does not answer.
