@@ -35,6 +35,10 @@ constexpr int kFillCommandInitial = 1;
 constexpr int kFillCommandRefill = 3;
 constexpr uint32_t kUnlimited = 0xFFFFFFFFu;
 
+uint64_t packRange(PlayRange range) {
+    return uint64_t{range.first} | uint64_t{range.last} << 32;
+}
+
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -76,6 +80,7 @@ void PlaybackEngine::FreeBuffer::operator()(uint8_t* p) const {
 PlaybackEngine::PlaybackEngine(PlaybackSetup setup) : setup_(std::move(setup)) {
     if (setup_.sink == nullptr)
         setup_.sink = &tqx::generator::defaultMessageSink();
+    playRange_ = packRange({setup_.playStart, setup_.playEnd});
 }
 
 PlaybackEngine::~PlaybackEngine() {
@@ -161,7 +166,8 @@ bool PlaybackEngine::start(uint32_t deviceId) {
     setup_.frames->GetFirstHeader(header);
     geometry_ = BoardGeometry::compute(
         megabytes, header.FrameDataSize > 0 ? static_cast<uint32_t>(header.FrameDataSize) : 0);
-    control.SetPlayRange(setup_.playStart, setup_.playEnd);
+    const PlayRange range = playRange();
+    control.SetPlayRange(range.first, range.last);
     {
         std::lock_guard lock(counterMutex_);
         counter_ = 0;
@@ -379,6 +385,15 @@ uint32_t PlaybackEngine::readOutputFrames() {
     return outputFrames();
 }
 
+void PlaybackEngine::setPlayRange(PlayRange range) {
+    playRange_ = packRange(range);
+}
+
+PlayRange PlaybackEngine::playRange() const {
+    const uint64_t packed = playRange_.load();
+    return {static_cast<uint32_t>(packed), static_cast<uint32_t>(packed >> 32)};
+}
+
 void PlaybackEngine::sendThread() {
     pthread_setname_np(pthread_self(), "tqx-send");
     std::this_thread::sleep_for(100ms);
@@ -421,6 +436,7 @@ void PlaybackEngine::initialTransfer() {
         std::scoped_lock both(lock0_, lock1_);
         sent = stagedPrime_;
         finished_ = 0;
+        const PlayRange range = playRange();
         for (int attempt = 0; attempt < 7; ++attempt) {
             const int32_t locked = control.IsClockLocked();
             sFrameRun run{region0_,
@@ -430,7 +446,7 @@ void PlaybackEngine::initialTransfer() {
                           geometry_.slotSize,
                           geometry_.frameBytes,
                           0,
-                          {setup_.playStart, setup_.playEnd},
+                          {range.first, range.last},
                           kHeaderArea};
             if (region0_ != nullptr)
                 control.SendFrames(&run);

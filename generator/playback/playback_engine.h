@@ -62,6 +62,13 @@ struct PlaybackSetup {
     uint32_t playEnd = 0;
 };
 
+// First and last frame of a play range; both 0 when none is set.
+struct PlayRange {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    bool operator==(const PlayRange&) const = default;
+};
+
 // Result of Play (start of output).
 enum class PlayResult { Started, OutputParamFailed, PllFailed, PlayDeviceFailed, WrongState };
 
@@ -71,8 +78,8 @@ enum class PlayResult { Started, OutputParamFailed, PllFailed, PlayDeviceFailed,
 //   or tqx's main thread). They check the state and return the failure result for a wrong one.
 // - The two workers: FrameFillThread stages frames into the host buffer, FrameSendThread polls the
 //   board every 8 ms and sends staged frames. They never wait for the controlling thread.
-// - The getters (state, outputFrames, busyState, ...), and readOutputFrames() may be called from any
-//   thread.
+// - The getters (state, outputFrames, busyState, ...), readOutputFrames() and setPlayRange() may be
+//   called from any thread.
 // - Every status read that updates the output frame counter (the send thread's poll, the monitor,
 //   Stop, readOutputFrames) holds statusMutex_ from the read to the update, so the counter follows
 //   the board's 8-bit counter in the order the board answered, whichever thread read it.
@@ -121,6 +128,10 @@ public:
     // Reads the board's output status now and updates the output frame counter from it; answers the
     // counter. When no board is open or the read fails, the counter is answered as it was.
     uint32_t readOutputFrames();
+    // Keeps a play range for the next initial transfer (the next Stop's or option change's load of the
+    // board memory). It does not program the board: its SetPlayRange is the caller's.
+    void setPlayRange(PlayRange range);
+    PlayRange playRange() const;
 
     PlaybackState state() const { return state_.load(); }
     // The output frame counter as last read by any thread.
@@ -210,7 +221,8 @@ private:
     uint8_t lastByte_ = 0;
     std::atomic<uint32_t> lastStatus_{0};
     std::atomic<int64_t> startTimeMs_{0};
-    std::mutex pllMutex_; // the settings helper's register block is shared by both callers
+    std::atomic<uint64_t> playRange_{0}; // first in the low, last in the high 32 bits
+    std::mutex pllMutex_;                // the settings helper's register block is shared by both callers
 
     std::thread fillWorker_;
     std::thread sendWorker_;

@@ -489,6 +489,11 @@ uint32_t CBulkControlDlg::readOutputFrameCounter() {
     return counter;
 }
 
+void CBulkControlDlg::keepPlayRange(uint32_t first, uint32_t last) {
+    if (engine_)
+        engine_->setPlayRange({first, last});
+}
+
 void CBulkControlDlg::closeEvent(QCloseEvent* event) {
     event->ignore();
     reject();
