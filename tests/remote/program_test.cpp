@@ -184,14 +184,15 @@ TEST_F(RemoteProgram, ASecondProgramLeavesTheSocketToTheFirst) {
 TEST_F(RemoteProgram, PythonClientDrivesTheProgram) {
     Program program(dir.path(), socket, "first");
     ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(socket); })) << program.errors();
-    const std::string script = "import sys\n"
-                               "from tqx_remote import Client\n"
-                               "with Client(sys.argv[1]) as g:\n"
-                               "    print(g.select_device(3), g.get_device(), g.open_file(sys.argv[2]),\n"
-                               "          g.get_frame_count(), g.set_play_range(1, 100), g.open_control(),\n"
-                               "          g.close_control(), g.send(0x8099), g.load_timing(sys.argv[3]),\n"
-                               "          g.file_format(0, 0, 4, 2, 8, 0, 0), g.get_output_count())\n"
-                               "    print(g.quit())\n";
+    const std::string script =
+        "import sys\n"
+        "from tqx_remote import Client\n"
+        "with Client(sys.argv[1]) as g:\n"
+        "    print(g.select_device(3), g.get_device(), g.open_file(sys.argv[2]),\n"
+        "          g.get_frame_count(), g.set_play_range(1, 100), g.open_control(),\n"
+        "          g.retry_while_busy(g.close_control), g.send(0x8099), g.load_timing(sys.argv[3]),\n"
+        "          g.file_format(0, 0, 4, 2, 8, 0, 0), g.get_output_count())\n"
+        "    print(g.quit())\n";
     framesource::test::writeText(dir.file("client.py"), script);
     const auto run =
         runCommand("PYTHONPATH=" + quoted(TQX_PYTHON_DIR) + " python3 " + quoted(dir.file("client.py")) +
@@ -202,16 +203,24 @@ TEST_F(RemoteProgram, PythonClientDrivesTheProgram) {
     EXPECT_TRUE(program.ends(std::chrono::seconds(10)));
 }
 
-TEST_F(RemoteProgram, LabSequenceExampleSelectsOpensAndReportsEachStep) {
+TEST_F(RemoteProgram, LabSequenceExamplePlaysTheFileFromStartToStop) {
     Program program(dir.path(), socket, "first");
     ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(socket); })) << program.errors();
-    // The sequence goes as far as this program's Device Control allows; each step prints its result.
+    // Each step prints its result; the output counter is printed every half second while playing.
     const auto run = runCommand("python3 " + quoted(std::string(TQX_PYTHON_DIR) + "/lab_sequence.py") + " " +
                                 quoted(dir.file("clip.frm")) + " --board 3 --seconds 1 --socket " +
                                 quoted(socket.string()) + " 2>&1");
     EXPECT_NE(run.output.find("select-device    0\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("open-file        0\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("frame count      3\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("open-control     0\nplay             0\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("stop             0\nclose-control    0\n"), std::string::npos) << run.output;
+    long long lastCount = -1;
+    for (std::size_t at = run.output.find("output count"); at != std::string::npos;
+         at = run.output.find("output count", at + 1))
+        lastCount = std::atoll(run.output.c_str() + at + 12);
+    EXPECT_GT(lastCount, 0) << run.output;
     EXPECT_EQ(tqx("quit").exitCode, 0);
     EXPECT_TRUE(program.ends(std::chrono::seconds(10)));
 }
@@ -300,37 +309,39 @@ TEST_F(RemoteLab, FullSequencePlaysTheFileAndStopsItsOutput) {
     ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(socket); })) << program.errors();
     EXPECT_EQ(answer("select-device 3"), 0);
     EXPECT_EQ(answer("open-file " + quoted(dir.file("clip.frm"))), 0);
-    {
-        // One connection, so that Play follows the open at once, while the board memory still loads.
-        SocketClient client;
-        ASSERT_FALSE(client.connect(socket));
-        EXPECT_EQ(exchange(client, GENMSG_OPEN_CONTROL), 0);
-        EXPECT_EQ(exchange(client, GENMSG_PLAY), 1) << "busy while the board memory is loaded";
-    }
+    EXPECT_EQ(answer("open-control"), 0);
+    // With the dialog open, the messages that need it absent are refused and do nothing.
+    for (const std::string& request : {std::string("select-device 3"), std::string("open-control"),
+                                       "load-timing " + quoted(dir.file("x"))})
+        EXPECT_EQ(tqx(request).output.substr(0, 3), "-2\n") << request;
     EXPECT_EQ(answer("--wait-idle play"), 0);
     ASSERT_TRUE(outputPasses(0)) << program.errors();
 
     // Each answer is the board's counter of that moment: never below what the board had output before
     // the request, never above what it had output after it. At 180 frames a second the counter the
     // engine's 8 ms poll last saw is mostly behind.
+    SocketClient client;
+    ASSERT_FALSE(client.connect(socket));
     long long previous = -1;
-    {
-        SocketClient client;
-        ASSERT_FALSE(client.connect(socket));
-        for (int i = 0; i < 8; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            const uint64_t before = boards.board(0).outputFrameCount();
-            const int64_t count = exchange(client, GENMSG_GET_OUTPUT_COUNT);
-            const uint64_t after = boards.board(0).outputFrameCount();
-            EXPECT_LE(before, static_cast<uint64_t>(count)) << i;
-            EXPECT_LE(static_cast<uint64_t>(count), after) << i;
-            EXPECT_GT(count, previous) << "the counter rises";
-            previous = count;
-        }
+    for (int i = 0; i < 8; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        const uint64_t before = boards.board(0).outputFrameCount();
+        const int64_t count = exchange(client, GENMSG_GET_OUTPUT_COUNT);
+        const uint64_t after = boards.board(0).outputFrameCount();
+        EXPECT_LE(before, static_cast<uint64_t>(count)) << i;
+        EXPECT_LE(static_cast<uint64_t>(count), after) << i;
+        EXPECT_GT(count, previous) << "the counter rises";
+        previous = count;
     }
     EXPECT_GT(answer("get-output-count"), previous) << "tqx remote asks the same";
 
-    EXPECT_EQ(answer("--wait-idle stop"), 0);
+    // Stop stops the board (which takes its time) and loads the memory again: the dialog is busy, so a
+    // Play right after it is refused with 1. (Right after the open the loading is as short as this
+    // small file makes it, so the busy answer there is not certain.)
+    EXPECT_EQ(exchange(client, GENMSG_STOP), 0);
+    EXPECT_EQ(exchange(client, GENMSG_PLAY), 1) << "busy while stopping and loading again";
+    client.close();
+    EXPECT_EQ(answer("--wait-idle send 0x8072 7 0"), 0) << "an option index that does nothing, once idle";
     boards.board(0).advance();
     const std::vector<uint32_t> played = outputAddresses(log());
     ASSERT_GE(played.size(), 5u);
@@ -355,6 +366,8 @@ TEST_F(RemoteLab, PlayRangeOnAnOpenDialogReachesTheBoardForTheNextPlay) {
     EXPECT_EQ(answer("--wait-idle play"), 0);
     ASSERT_TRUE(outputPasses(2)) << program.errors();
     EXPECT_EQ(answer("--wait-idle stop"), 0);
+    EXPECT_EQ(answer("--wait-idle send 0x8072 7 0"), 0) << "stopped and loaded again";
+    boards.board(0).advance();
     const std::vector<uint32_t> unranged = outputAddresses(log());
     ASSERT_GE(unranged.size(), 2u);
     EXPECT_NE(unranged[0], unranged[1]);
