@@ -162,6 +162,12 @@ std::variant<VideoTiming, CvtError> cvtTiming(int width, int height, double rate
     }
     if (t.pixelClockKHz <= 0 || t.pixelClockKHz > 0x7FFFFFFF)
         return CvtError{"the pixel clock of this mode is out of range"};
+    // Very narrow modes round the blanking down to nothing.
+    if (t.hSync <= 0 || t.hFrontPorch < 0 || t.hBackPorch <= 0)
+        return CvtError{"the mode is too narrow for the CVT blanking"};
+    // The board counts a frame's clocks in 32-bit signed registers.
+    if (static_cast<long long>(t.hTotal()) * t.vTotal() > 0x7FFFFFFF)
+        return CvtError{"the frame of this mode has more clocks than the board's timing registers hold"};
     t.nominalRate = rate;
     return t;
 }

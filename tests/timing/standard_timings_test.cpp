@@ -194,6 +194,8 @@ TEST(Cvt, RefusesModesTheFormulasDoNotDefine) {
         {1920, 1080, 0, TimingStandard::CvtRb2},    // no rate
         {1920, 1080, 2000, TimingStandard::CvtRb2}, // beyond the formula's blanking
         {1920, 1080, 60, TimingStandard::Dmt},      // not a formula
+        {65535, 65535, 1, TimingStandard::CvtRb2},  // a frame beyond the 32-bit timing registers
+        {8, 11038, 60, TimingStandard::Cvt},        // no horizontal blanking left
     };
     for (const auto& r : refused)
         EXPECT_TRUE(std::holds_alternative<CvtError>(cvtTiming(r.w, r.h, r.rate, r.standard)))
