@@ -50,6 +50,9 @@ public:
 
     // Layout of raw files (width, height, bit width, endian flag, header offset); set before Open.
     void SetRawFormat(int width, int height, int bitWidth, int endian, int headerOffset);
+    // Active size and picture type of a test pattern opened by the path form "pattern:TEXT", unless TEXT
+    // names its own (size=, type=); set before Open. Without a call: 1920 x 1080, UYVY.
+    void SetPatternFormat(int width, int height, int pictureType);
     int GetKind() const;
     int GetTotalFrames() const;
     int GetCurrentIndex() const;
@@ -130,9 +133,13 @@ protected:
     int rawBitWidth_ = 16;
     int rawEndian_ = 0;
     int rawHeaderOffset_ = 0;
+    int patternWidth_ = 1920;
+    int patternHeight_ = 1080;
+    int patternPictureType_ = 2;
 
 private:
     bool openOneFile(const std::string& path, int kind);
+    bool openPattern(const std::string& path);
 };
 
 namespace tqx::framesource {
