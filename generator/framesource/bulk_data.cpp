@@ -116,6 +116,10 @@ void CTQXBulkData::SetPatternFormat(int width, int height, int pictureType) {
     patternHeight_ = height;
     patternPictureType_ = pictureType;
 }
+std::string CTQXBulkData::GetPatternError() const {
+    std::lock_guard lock(mutex_);
+    return patternError_;
+}
 int CTQXBulkData::GetKind() const {
     std::lock_guard lock(mutex_);
     return kind_;
@@ -250,6 +254,7 @@ bool CTQXBulkData::openPattern(const std::string& path) {
                                       spec->pictureType.value_or(patternPictureType_), error);
     }
     if (!pattern) {
+        patternError_ = error;
         tqx::generator::showErrorText(sink_, "The test pattern cannot be made: " + error);
         return false;
     }
@@ -262,6 +267,7 @@ bool CTQXBulkData::openPattern(const std::string& path) {
 
 int CTQXBulkData::doOpen(const char* pathText) {
     resetBase();
+    patternError_.clear();
     const std::string path = pathText ? pathText : "";
     if (isPatternPath(path)) {
         // Generated frames: one reader, no file, no folder.

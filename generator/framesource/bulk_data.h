@@ -53,6 +53,8 @@ public:
     // Active size and picture type of a test pattern opened by the path form "pattern:TEXT", unless TEXT
     // names its own (size=, type=); set before Open. Without a call: 1920 x 1080, UYVY.
     void SetPatternFormat(int width, int height, int pictureType);
+    // Why the last Open of a test pattern failed, in one line ("" when it did not).
+    std::string GetPatternError() const;
     int GetKind() const;
     int GetTotalFrames() const;
     int GetCurrentIndex() const;
@@ -136,6 +138,7 @@ protected:
     int patternWidth_ = 1920;
     int patternHeight_ = 1080;
     int patternPictureType_ = 2;
+    std::string patternError_;
 
 private:
     bool openOneFile(const std::string& path, int kind);

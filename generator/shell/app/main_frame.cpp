@@ -127,6 +127,7 @@ CMainFrame::CMainFrame(const MainFrameSetup& setup, QWidget* parent)
     connect(view_, &CTQXGeneratorView::statusChanged, this, &CMainFrame::refreshStatusBar);
 
     loadWindowSettings();
+    doc_.SetTimingFile(timingFile_);
     doc_.setObserver(this);
     CMainFrame::titleChanged();
     refreshCommandStates();
