@@ -11,6 +11,7 @@
 #include "jump_to_dialog.h"
 #include "program_runner.h"
 #include "status_texts.h"
+#include "test_pattern_dialog.h"
 #include "window_settings.h"
 
 #include <tqx/platform/file_locations.h>
@@ -48,6 +49,7 @@ const std::vector<CommandText>& commandTexts() {
     static const std::vector<CommandText> kCommands = {
         {command::kFileOpen, "&Open...\tF2", {Qt::Key_F2, QKeySequence(Qt::CTRL | Qt::Key_O)}, "Open"},
         {command::kFileOption, "O&ption... \tF12", {Qt::Key_F12}, "Option"},
+        {command::kFileTestPattern, "&Test Pattern...", {}, "Test Pattern"},
         {command::kAppExit, "E&xit", {}, ""},
         {command::kViewPlay, "&Play", {}, "Play"},
         {command::kViewStop, "&Stop", {}, "Stop"},
@@ -175,6 +177,7 @@ void CMainFrame::createActions() {
     handlers_[command::kViewStatusBar] = [this] { statusBar()->setVisible(!statusBar()->isVisible()); };
     handlers_[command::kDeviceSetting] = [this] { onDeviceSetting(); };
     handlers_[command::kFileOption] = [this] { onFileOption(); };
+    handlers_[command::kFileTestPattern] = [this] { onFileTestPattern(); };
     handlers_[command::kViewJumpTo] = [this] { onJumpTo(); };
     handlers_[command::kFileInformation] = [this] { onFileInformation(); };
     handlers_[command::kColorBar] = [this] { onColorBar(); };
@@ -195,7 +198,7 @@ void CMainFrame::createMenus() {
         }
     };
     add(menuBar()->addMenu(QStringLiteral("&File")),
-        {command::kFileOpen, command::kFileOption, 0, command::kAppExit});
+        {command::kFileOpen, command::kFileTestPattern, command::kFileOption, 0, command::kAppExit});
     add(menuBar()->addMenu(QStringLiteral("&View")),
         {command::kViewPlay, command::kViewStop, 0, command::kViewPrev, command::kViewNext,
          command::kViewFirst, command::kViewLast, command::kViewJumpTo, 0, command::kZoomUp,
@@ -400,6 +403,15 @@ void CMainFrame::onFileOpen() {
         QStringLiteral("Supported Format (*.frm *.avi *.avit *.frmt *.raw *.bw *.dat);;All Files (*)"));
     if (!path.isEmpty())
         doc_.OpenFile(path.toStdString());
+}
+
+void CMainFrame::onFileTestPattern() {
+    CGenOption& options = *doc_.GetOptions();
+    options.Load();
+    // Opened again, the dialog shows the pattern on display (or the defaults in the options' type).
+    CTestPatternDialog dialog(testPatternFormOf(doc_.GetFilePath(), options.GetPictureType()), this);
+    if (prompts_.exec(dialog) == QDialog::Accepted)
+        doc_.OpenFile(dialog.path());
 }
 
 void CMainFrame::onFileOption() {
