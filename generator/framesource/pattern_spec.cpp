@@ -202,6 +202,7 @@ std::optional<int> parsePatternPictureType(std::string_view text) {
 const std::vector<std::string_view>& patternNames() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> all;
+        all.reserve(kNamedKinds.size());
         for (const NamedKind& named : kNamedKinds)
             all.push_back(named.name);
         return all;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace tqx::framesource {
 
@@ -74,8 +75,8 @@ std::unique_ptr<TestPattern> TestPattern::create(const PatternSpec& spec, int wi
     return pattern;
 }
 
-TestPattern::TestPattern(const PatternSpec& spec, int width, int height, const PixelFormat& format)
-    : spec_(spec), width_(width), height_(height), format_(format),
+TestPattern::TestPattern(PatternSpec spec, int width, int height, const PixelFormat& format)
+    : spec_(std::move(spec)), width_(width), height_(height), format_(format),
       rowBytes_(static_cast<std::size_t>(width) / format.groupPixels * format.groupBytes),
       background_(rowBytes_ * static_cast<std::size_t>(height)) {}
 

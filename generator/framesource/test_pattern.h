@@ -31,7 +31,7 @@ public:
     void render(int frame, unsigned char* dst) const;
 
 private:
-    TestPattern(const PatternSpec& spec, int width, int height, const PixelFormat& format);
+    TestPattern(PatternSpec spec, int width, int height, const PixelFormat& format);
     void renderBackground();
     // Fills [x0, x1) x [y0, y1), clipped, widened to whole pixel groups (4:2:2 pairs).
     void fillRect(unsigned char* frame, int x0, int y0, int x1, int y1, const Rgb& colour) const;
