@@ -177,6 +177,13 @@ std::string_view patternTextOf(std::string_view path) {
     return isPatternPath(path) ? path.substr(kPatternPathPrefix.size()) : std::string_view();
 }
 
+bool patternFollowsTiming(std::string_view path) {
+    std::string error;
+    const std::optional<PatternSpec> spec =
+        isPatternPath(path) ? parsePatternSpec(patternTextOf(path), error) : std::nullopt;
+    return spec && !spec->size;
+}
+
 const std::vector<PictureTypeName>& patternPictureTypes() {
     return kPictureTypes;
 }

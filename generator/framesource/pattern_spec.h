@@ -52,6 +52,8 @@ std::optional<PatternSpec> parsePatternSpec(std::string_view text, std::string& 
 bool isPatternPath(std::string_view path);
 // TEXT of "pattern:TEXT" ("" for any other path).
 std::string_view patternTextOf(std::string_view path);
+// Whether path is a pattern that takes its size from the timing file (it names no size).
+bool patternFollowsTiming(std::string_view path);
 
 // Picture type codes a pattern is made in, with their names as the type= option takes them.
 struct PictureTypeName {

@@ -9,6 +9,7 @@
 #include "gen_option_dialog.h"
 #include "generator_view.h"
 #include "jump_to_dialog.h"
+#include "pattern_spec.h"
 #include "program_runner.h"
 #include "status_texts.h"
 #include "test_pattern_dialog.h"
@@ -486,12 +487,17 @@ void CMainFrame::onDeviceSetting() {
     launcher.setRunner(runProgramWithoutInput);
     QWidget* focus = QApplication::focusWidget();
     std::optional<PictureSize> picture;
-    if (doc_.GetViewState() == kViewStatePicture) {
+    // A test pattern made at the timing's size is made again at the edited size instead of being
+    // compared with it.
+    const bool patternFollows = tqx::framesource::patternFollowsTiming(doc_.GetFilePath());
+    if (doc_.GetViewState() == kViewStatePicture && !patternFollows) {
         const CTQXGeneratorViewBulkData* frame = doc_.GetViewFrame();
         picture = PictureSize{frame->GetPictureWidth(), frame->GetPictureHeight()};
     }
-    launcher.OnDeviceSetting(*doc_.GetControl(), static_cast<uint32_t>(doc_.GetDeviceId()), timingFile_,
-                             picture);
+    const EditorRun run = launcher.OnDeviceSetting(
+        *doc_.GetControl(), static_cast<uint32_t>(doc_.GetDeviceId()), timingFile_, picture);
+    if (run.exitCode == 0 && patternFollows)
+        doc_.ReanalyseWithNewOptions();
     if (focus)
         focus->setFocus();
 }
