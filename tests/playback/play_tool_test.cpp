@@ -231,9 +231,17 @@ TEST_F(PlayTool, PlaysATestPatternAsItRendersIt) {
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(order, std::vector<int>(order.size(), 0));
 
-    const ToolRun bad = runTool(dir, "play --pattern colorbars100,type=13" + timing);
-    EXPECT_NE(bad.exitCode, 0);
-    EXPECT_THAT(bad.out, ::testing::HasSubstr("no picture type \"13\""));
+    const std::pair<std::string, std::string> failures[] = {
+        {"play --pattern colorbars100,type=13", "no picture type \"13\""},
+        {"play --pattern white --size 7x8", "need an even width"}, // the options' UYVY
+        {"play clip.frm --size 64x32", "--size applies to test patterns only"},
+        {"play", "give a FILE or --pattern NAME"},
+    };
+    for (const auto& [args, text] : failures) {
+        const ToolRun run = runTool(dir, args + timing);
+        EXPECT_NE(run.exitCode, 0) << args;
+        EXPECT_THAT(run.out, ::testing::HasSubstr(text)) << args;
+    }
 }
 
 } // namespace
