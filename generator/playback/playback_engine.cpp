@@ -35,6 +35,10 @@ constexpr int kFillCommandInitial = 1;
 constexpr int kFillCommandRefill = 3;
 constexpr uint32_t kUnlimited = 0xFFFFFFFFu;
 
+uint64_t packRange(PlayRange range) {
+    return uint64_t{range.first} | uint64_t{range.last} << 32;
+}
+
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -76,6 +80,7 @@ void PlaybackEngine::FreeBuffer::operator()(uint8_t* p) const {
 PlaybackEngine::PlaybackEngine(PlaybackSetup setup) : setup_(std::move(setup)) {
     if (setup_.sink == nullptr)
         setup_.sink = &tqx::generator::defaultMessageSink();
+    playRange_ = packRange({setup_.playStart, setup_.playEnd});
 }
 
 PlaybackEngine::~PlaybackEngine() {
@@ -161,7 +166,8 @@ bool PlaybackEngine::start(uint32_t deviceId) {
     setup_.frames->GetFirstHeader(header);
     geometry_ = BoardGeometry::compute(
         megabytes, header.FrameDataSize > 0 ? static_cast<uint32_t>(header.FrameDataSize) : 0);
-    control.SetPlayRange(setup_.playStart, setup_.playEnd);
+    const PlayRange range = playRange();
+    control.SetPlayRange(range.first, range.last);
     {
         std::lock_guard lock(counterMutex_);
         counter_ = 0;
@@ -354,14 +360,38 @@ uint32_t PlaybackEngine::outputFrames() const {
     return counter_;
 }
 
-bool PlaybackEngine::readStatus(uint32_t& status) {
+uint32_t PlaybackEngine::readStatusWords(uint32_t& status) {
     uint32_t setupWord = 0;
     uint32_t control = 0;
-    if (setup_.control->GetOutputStatus(&status, &setupWord, &control) != kTQXSuccess)
-        return false;
-    lastStatus_ = status;
-    updateCounter(static_cast<uint8_t>(control));
-    return true;
+    std::lock_guard lock(statusMutex_);
+    const uint32_t r = setup_.control->GetOutputStatus(&status, &setupWord, &control);
+    if (r == kTQXSuccess) {
+        lastStatus_ = status;
+        updateCounter(static_cast<uint8_t>(control));
+    }
+    return r;
+}
+
+bool PlaybackEngine::readStatus(uint32_t& status) {
+    return readStatusWords(status) == kTQXSuccess;
+}
+
+uint32_t PlaybackEngine::readOutputFrames() {
+    // A closed or torn-down engine has no board of its own to ask.
+    if (boardOpen_.load()) {
+        uint32_t status = 0;
+        readStatus(status);
+    }
+    return outputFrames();
+}
+
+void PlaybackEngine::setPlayRange(PlayRange range) {
+    playRange_ = packRange(range);
+}
+
+PlayRange PlaybackEngine::playRange() const {
+    const uint64_t packed = playRange_.load();
+    return {static_cast<uint32_t>(packed), static_cast<uint32_t>(packed >> 32)};
 }
 
 void PlaybackEngine::sendThread() {
@@ -406,6 +436,7 @@ void PlaybackEngine::initialTransfer() {
         std::scoped_lock both(lock0_, lock1_);
         sent = stagedPrime_;
         finished_ = 0;
+        const PlayRange range = playRange();
         for (int attempt = 0; attempt < 7; ++attempt) {
             const int32_t locked = control.IsClockLocked();
             sFrameRun run{region0_,
@@ -415,7 +446,7 @@ void PlaybackEngine::initialTransfer() {
                           geometry_.slotSize,
                           geometry_.frameBytes,
                           0,
-                          {setup_.playStart, setup_.playEnd},
+                          {range.first, range.last},
                           kHeaderArea};
             if (region0_ != nullptr)
                 control.SendFrames(&run);
@@ -552,9 +583,11 @@ int PlaybackEngine::playDevice() {
     uint32_t status = 0;
     uint32_t setupWord = 0;
     uint32_t playControl = 0;
-    const bool read = control.GetOutputStatus(&status, &setupWord, &playControl) == kTQXSuccess;
+    bool read = false;
     {
-        std::lock_guard lock(counterMutex_);
+        std::lock_guard lock(statusMutex_);
+        read = control.GetOutputStatus(&status, &setupWord, &playControl) == kTQXSuccess;
+        std::lock_guard counter(counterMutex_);
         lastByte_ = 0;
     }
     if (!read || (status & kStatusNotReady) != 0)
@@ -587,7 +620,7 @@ PlayResult PlaybackEngine::play() {
         return PlayResult::PllFailed;
     }
     {
-        std::lock_guard lock(counterMutex_);
+        std::scoped_lock lock(statusMutex_, counterMutex_);
         counter_ = 0;
     }
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -635,12 +668,8 @@ bool PlaybackEngine::stop() {
     busy_ = 2;
     setState(PlaybackState::Stopping);
     uint32_t status = 0;
-    uint32_t setupWord = 0;
-    uint32_t playControl = 0;
-    const uint32_t r = setup_.control->GetOutputStatus(&status, &setupWord, &playControl);
+    const uint32_t r = readStatusWords(status);
     if (r == kTQXSuccess) {
-        lastStatus_ = status;
-        updateCounter(static_cast<uint8_t>(playControl));
         finished_ = 1;
         stopDevice();
     } else {
@@ -657,17 +686,13 @@ void PlaybackEngine::monitorTick() {
         // Memory mode is watched as well, so that a single pass from memory ends and a board that
         // stops answering is noticed in both modes.
         uint32_t status = 0;
-        uint32_t setupWord = 0;
-        uint32_t playControl = 0;
-        const uint32_t r = setup_.control->GetOutputStatus(&status, &setupWord, &playControl);
+        const uint32_t r = readStatusWords(status);
         if (r != kTQXSuccess) {
             setState(PlaybackState::Failed);
             stopDevice();
             showResult(r);
             busy_ = 0;
         } else {
-            lastStatus_ = status;
-            updateCounter(static_cast<uint8_t>(playControl));
             if ((status & kStatusPassEnded) == kStatusPassEnded && finished_.load() != 0 && !infinity()) {
                 setState(PlaybackState::Stopping);
                 stopDevice();
