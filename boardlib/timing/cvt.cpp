@@ -82,6 +82,7 @@ VideoTiming standardBlanking(int width, int height, float rate, int vSync) {
 VideoTiming reducedBlankingV1(int width, int height, float rate, int vSync) {
     VideoTiming t;
     t.standard = TimingStandard::CvtRb;
+    t.reducedBlanking = true;
     const float hPeriodUs =
         static_cast<float>(1000000.0 / rate - kRbMinVBlankUs) / static_cast<float>(height);
     auto vBlank = static_cast<int>(static_cast<float>(kRbMinVBlankUs) / hPeriodUs + 1);
@@ -122,6 +123,7 @@ long long floorToStep(double value, double step) {
 VideoTiming reducedBlankingV2(int width, int height, double rate) {
     VideoTiming t;
     t.standard = TimingStandard::CvtRb2;
+    t.reducedBlanking = true;
     const double hPeriodUs = (1000000.0 / rate - kRbMinVBlankUs) / height;
     constexpr int vFrontPorchMin = 1;
     constexpr int vSync = 8;

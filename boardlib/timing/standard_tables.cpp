@@ -11,21 +11,23 @@ constexpr bool P = true;  // positive sync
 constexpr bool N = false; // negative sync
 
 constexpr VideoTiming dmt(int id, int w, int hfp, int hs, int hbp, int h, int vfp, int vs, int vbp,
-                          long long kHz, bool hPositive, bool vPositive, double rate) {
-    return VideoTiming{TimingStandard::Dmt, id,        w,     hfp, hs, hbp, h, vfp, vs, vbp, kHz,
-                       hPositive,           vPositive, false, rate};
+                          long long kHz, bool hPositive, bool vPositive, double rate, bool reduced = false) {
+    return VideoTiming{TimingStandard::Dmt, id,        w,     hfp,  hs,     hbp, h, vfp, vs, vbp, kHz,
+                       hPositive,           vPositive, false, rate, reduced};
 }
+
+constexpr bool RB = true; // reduced blanking
 
 constexpr VideoTiming cta(int vic, int w, int hfp, int hs, int hbp, int h, int vfp, int vs, int vbp,
                           long long kHz, bool hPositive, bool vPositive, double rate,
                           bool interlaced = false) {
-    return VideoTiming{TimingStandard::Cta, vic,       w,          hfp, hs, hbp, h, vfp, vs, vbp, kHz,
-                       hPositive,           vPositive, interlaced, rate};
+    return VideoTiming{TimingStandard::Cta, vic,       w,          hfp,  hs,   hbp, h, vfp, vs, vbp, kHz,
+                       hPositive,           vPositive, interlaced, rate, false};
 }
 
 // VESA Display Monitor Timings: ID, active width, front porch, sync, back porch, active height, front
-// porch, sync, back porch (lines), pixel clock (kHz), polarities, nominal rate. The "RB" entries are the
-// CVT reduced-blanking timings the DMT list adopts.
+// porch, sync, back porch (lines), pixel clock (kHz), polarities, nominal rate; RB marks the CVT
+// reduced-blanking timings the DMT list adopts.
 constexpr std::array kDmt = {
     dmt(0x04, 640, 16, 96, 48, 480, 10, 2, 33, 25175, N, N, 60),
     dmt(0x05, 640, 24, 40, 128, 480, 9, 3, 28, 31500, N, N, 72),
@@ -41,34 +43,34 @@ constexpr std::array kDmt = {
     dmt(0x12, 1024, 16, 96, 176, 768, 1, 3, 28, 78750, P, P, 75),
     dmt(0x13, 1024, 48, 96, 208, 768, 1, 3, 36, 94500, P, P, 85),
     dmt(0x15, 1152, 64, 128, 256, 864, 1, 3, 32, 108000, P, P, 75),
-    dmt(0x16, 1280, 48, 32, 80, 768, 3, 7, 12, 68250, P, N, 60), // RB
+    dmt(0x16, 1280, 48, 32, 80, 768, 3, 7, 12, 68250, P, N, 60, RB),
     dmt(0x17, 1280, 64, 128, 192, 768, 3, 7, 20, 79500, N, P, 60),
-    dmt(0x1B, 1280, 48, 32, 80, 800, 3, 6, 14, 71000, P, N, 60), // RB
+    dmt(0x1B, 1280, 48, 32, 80, 800, 3, 6, 14, 71000, P, N, 60, RB),
     dmt(0x1C, 1280, 72, 128, 200, 800, 3, 6, 22, 83500, N, P, 60),
     dmt(0x20, 1280, 96, 112, 312, 960, 1, 3, 36, 108000, P, P, 60),
     dmt(0x23, 1280, 48, 112, 248, 1024, 1, 3, 38, 108000, P, P, 60),
     dmt(0x24, 1280, 16, 144, 248, 1024, 1, 3, 38, 135000, P, P, 75),
     dmt(0x25, 1280, 64, 160, 224, 1024, 1, 3, 44, 157500, P, P, 85),
     dmt(0x27, 1360, 64, 112, 256, 768, 3, 6, 18, 85500, P, P, 60),
-    dmt(0x29, 1400, 48, 32, 80, 1050, 3, 4, 23, 101000, P, N, 60), // RB
+    dmt(0x29, 1400, 48, 32, 80, 1050, 3, 4, 23, 101000, P, N, 60, RB),
     dmt(0x2A, 1400, 88, 144, 232, 1050, 3, 4, 32, 121750, N, P, 60),
-    dmt(0x2E, 1440, 48, 32, 80, 900, 3, 6, 17, 88750, P, N, 60), // RB
+    dmt(0x2E, 1440, 48, 32, 80, 900, 3, 6, 17, 88750, P, N, 60, RB),
     dmt(0x2F, 1440, 80, 152, 232, 900, 3, 6, 25, 106500, N, P, 60),
     dmt(0x33, 1600, 64, 192, 304, 1200, 1, 3, 46, 162000, P, P, 60),
-    dmt(0x39, 1680, 48, 32, 80, 1050, 3, 6, 21, 119000, P, N, 60), // RB
+    dmt(0x39, 1680, 48, 32, 80, 1050, 3, 6, 21, 119000, P, N, 60, RB),
     dmt(0x3A, 1680, 104, 176, 280, 1050, 3, 6, 30, 146250, N, P, 60),
-    dmt(0x44, 1920, 48, 32, 80, 1200, 3, 6, 26, 154000, P, N, 60), // RB
+    dmt(0x44, 1920, 48, 32, 80, 1200, 3, 6, 26, 154000, P, N, 60, RB),
     dmt(0x45, 1920, 136, 200, 336, 1200, 3, 6, 36, 193250, N, P, 60),
-    dmt(0x4C, 2560, 48, 32, 80, 1600, 3, 6, 37, 268500, P, N, 60), // RB
+    dmt(0x4C, 2560, 48, 32, 80, 1600, 3, 6, 37, 268500, P, N, 60, RB),
     dmt(0x4D, 2560, 192, 280, 472, 1600, 3, 6, 49, 348500, N, P, 60),
     dmt(0x51, 1366, 70, 143, 213, 768, 3, 3, 24, 85500, P, P, 60),
     dmt(0x52, 1920, 88, 44, 148, 1080, 4, 5, 36, 148500, P, P, 60),
-    dmt(0x53, 1600, 24, 80, 96, 900, 1, 3, 96, 108000, P, P, 60),  // RB
-    dmt(0x54, 2048, 26, 80, 96, 1152, 1, 3, 44, 162000, P, P, 60), // RB
+    dmt(0x53, 1600, 24, 80, 96, 900, 1, 3, 96, 108000, P, P, 60, RB),
+    dmt(0x54, 2048, 26, 80, 96, 1152, 1, 3, 44, 162000, P, P, 60, RB),
     dmt(0x55, 1280, 110, 40, 220, 720, 5, 5, 20, 74250, P, P, 60),
-    dmt(0x56, 1366, 14, 56, 64, 768, 1, 3, 28, 72000, P, P, 60),     // RB
-    dmt(0x57, 4096, 8, 32, 40, 2160, 48, 8, 6, 556744, P, N, 60),    // RB v2
-    dmt(0x58, 4096, 8, 32, 40, 2160, 48, 8, 6, 556188, P, N, 59.94), // RB v2
+    dmt(0x56, 1366, 14, 56, 64, 768, 1, 3, 28, 72000, P, P, 60, RB),
+    dmt(0x57, 4096, 8, 32, 40, 2160, 48, 8, 6, 556744, P, N, 60, RB),    // v2
+    dmt(0x58, 4096, 8, 32, 40, 2160, 48, 8, 6, 556188, P, N, 59.94, RB), // v2
 };
 
 // CTA-861 video formats at their integer frame rates (the 1000/1001 variants share the VIC, with the

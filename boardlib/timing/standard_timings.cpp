@@ -32,18 +32,24 @@ bool parseWhole(std::string_view text, int& value) {
 constexpr double kRateTolerance = 0.01;
 
 std::optional<VideoTiming> findInTable(std::span<const VideoTiming> table, const ModeRequest& request) {
+    std::optional<VideoTiming> reduced;
     for (const VideoTiming& t : table) {
-        if (t.hActive == request.width && t.vActive == request.height && t.interlaced == request.interlaced &&
-            std::fabs(t.nominalRate - request.rate) <= kRateTolerance)
+        if (t.hActive != request.width || t.vActive != request.height || t.interlaced != request.interlaced ||
+            std::fabs(t.nominalRate - request.rate) > kRateTolerance)
+            continue;
+        if (t.reducedBlanking == request.reducedBlanking)
             return t;
+        if (t.reducedBlanking && !reduced)
+            reduced = t;
     }
-    return std::nullopt;
+    // A size and rate that the table has with reduced blanking only.
+    return request.reducedBlanking ? std::nullopt : reduced;
 }
 
 std::string requestName(const ModeRequest& request) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%dx%d%s@%g", request.width, request.height,
-                  request.interlaced ? "i" : "", request.rate);
+    std::snprintf(buffer, sizeof buffer, "%dx%d%s%s@%g", request.width, request.height,
+                  request.reducedBlanking ? "R" : "", request.interlaced ? "i" : "", request.rate);
     return buffer;
 }
 
@@ -90,6 +96,10 @@ std::optional<ModeRequest> parseModeText(std::string_view text) {
         request.interlaced = heightText.back() == 'i';
         heightText.remove_suffix(1);
     }
+    if (!heightText.empty() && (heightText.back() == 'R' || heightText.back() == 'r')) {
+        request.reducedBlanking = true;
+        heightText.remove_suffix(1);
+    }
     if (!parseWhole(text.substr(0, x), request.width) || !parseWhole(heightText, request.height))
         return std::nullopt;
     if (at != std::string_view::npos) {
@@ -102,7 +112,8 @@ std::optional<ModeRequest> parseModeText(std::string_view text) {
 }
 
 std::string modeName(const VideoTiming& timing) {
-    return requestName(ModeRequest{timing.hActive, timing.vActive, timing.nominalRate, timing.interlaced});
+    return requestName(ModeRequest{timing.hActive, timing.vActive, timing.nominalRate, timing.interlaced,
+                                   timing.reducedBlanking});
 }
 
 std::variant<VideoTiming, TimingLookupError> findStandardTiming(const ModeRequest& request,
@@ -123,8 +134,12 @@ std::variant<VideoTiming, TimingLookupError> findStandardTiming(const ModeReques
     if (request.interlaced)
         return TimingLookupError{name + ": no interlaced timing of this size and rate in the DMT or CTA-861 "
                                         "tables, and the CVT formulas are made for progressive modes here"};
+    if (request.reducedBlanking && standard == TimingStandard::Cvt)
+        return TimingLookupError{name + ": CVT with standard blanking has no reduced blanking; use cvt-rb or "
+                                        "cvt-rb2"};
     auto result =
-        cvtTiming(request.width, request.height, request.rate, standard.value_or(TimingStandard::Cvt));
+        cvtTiming(request.width, request.height, request.rate,
+                  standard.value_or(request.reducedBlanking ? TimingStandard::CvtRb : TimingStandard::Cvt));
     if (auto* error = std::get_if<CvtError>(&result))
         return TimingLookupError{name + ": " + error->message};
     return std::get<VideoTiming>(result);

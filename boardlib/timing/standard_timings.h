@@ -11,16 +11,20 @@
 
 namespace tqx::timing {
 
-// A mode as people write it: "1920x1080@60", "1920x1080i@50", "1280x720" (60 Hz).
+// A mode as people write it: "1920x1080@60", "1920x1080i@50", "1280x720" (60 Hz), "1440x900R@60"
+// (reduced blanking, the R after the height as Linux mode texts have it).
 struct ModeRequest {
     int width = 0;
     int height = 0;
     double rate = 60.0;
     bool interlaced = false;
+    // Reduced blanking only. Without it a table's standard-blanking entry is taken before a
+    // reduced-blanking one of the same size and rate, and the formula is CVT's standard blanking.
+    bool reducedBlanking = false;
 };
 std::optional<ModeRequest> parseModeText(std::string_view text);
 
-// "1920x1080@60", "1920x1080i@50", "4096x2160@59.94": the mode's name.
+// "1920x1080@60", "1920x1080i@50", "1440x900R@60", "4096x2160R@59.94": the mode's name.
 std::string modeName(const VideoTiming& timing);
 
 struct TimingLookupError {
@@ -28,8 +32,9 @@ struct TimingLookupError {
 };
 
 // The timing of a mode. With a standard, from that standard's table or formula; without one, the DMT
-// table first, then the CTA-861 formats, then the CVT formula (standard blanking). A table entry
-// matches when its size and interlacing match and its nominal rate is within 0.01 Hz of the request.
+// table first, then the CTA-861 formats, then the CVT formula (standard blanking; reduced blanking v1
+// for a request with R). A table entry matches when its size and interlacing match and its nominal
+// rate is within 0.01 Hz of the request; see ModeRequest for reduced blanking.
 std::variant<VideoTiming, TimingLookupError> findStandardTiming(const ModeRequest& request,
                                                                 std::optional<TimingStandard> standard);
 

@@ -36,6 +36,8 @@ struct VideoTiming {
     bool vSyncPositive = false;
     bool interlaced = false;
     double nominalRate = 0.0; // the frame rate the mode is named after, Hz
+    // Reduced blanking (CVT-RB, CVT-RB2 and the DMT entries adopted from them): its name carries an "R".
+    bool reducedBlanking = false;
 
     int hTotal() const { return hActive + hFrontPorch + hSync + hBackPorch; }
     // Lines per frame (both fields of an interlaced frame).

@@ -296,6 +296,18 @@ TEST(StandardTimings, FindsAModeInTheStandardAskedForOrTheFirstThatHasIt) {
     EXPECT_EQ(std::get<VideoTiming>(find("1920x1080@60", TimingStandard::Cta)).code, 16);
     EXPECT_EQ(std::get<VideoTiming>(find("4096x2160@59.94", TimingStandard::Dmt)).code, 0x58);
     EXPECT_EQ(std::get<VideoTiming>(find("1920x1080", TimingStandard::CvtRb)).pixelClockKHz, 138500);
+    // Reduced blanking: the standard-blanking entry unless the mode says R; an R mode without a table
+    // entry comes from CVT-RB.
+    EXPECT_EQ(std::get<VideoTiming>(find("1440x900@60", std::nullopt)).code, 0x2F);
+    EXPECT_EQ(std::get<VideoTiming>(find("1440x900R@60", TimingStandard::Dmt)).code, 0x2E);
+    EXPECT_EQ(std::get<VideoTiming>(find("1600x900@60", std::nullopt)).code, 0x53); // RB only in DMT
+    EXPECT_EQ(std::get<VideoTiming>(find("2560x1440R@60", std::nullopt)).standard, TimingStandard::CvtRb);
+    EXPECT_TRUE(
+        std::holds_alternative<tqx::timing::TimingLookupError>(find("1920x1080R@60", TimingStandard::Cta)));
+    EXPECT_TRUE(
+        std::holds_alternative<tqx::timing::TimingLookupError>(find("2560x1440R@60", TimingStandard::Cvt)));
+    EXPECT_EQ(tqx::timing::modeName(std::get<VideoTiming>(find("1440x900R@60", std::nullopt))),
+              "1440x900R@60");
     // Not in the table asked for; interlaced only from the tables.
     EXPECT_TRUE(
         std::holds_alternative<tqx::timing::TimingLookupError>(find("2560x1440@60", TimingStandard::Dmt)));

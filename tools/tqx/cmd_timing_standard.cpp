@@ -225,7 +225,10 @@ void addStandardTimingCommands(CLI::App& app) {
         "new", "Write a timing file for a standard mode (DMT, CTA-861 or CVT), starting from the default "
                "timing file; adds the pixel clock to the clock tables when they lack it");
     create->add_option("FILE", newOptions->file, "Timing file (.tqx) to write")->required();
-    create->add_option("--mode", newOptions->mode, "WIDTHxHEIGHT@RATE, e.g. 1920x1080@60")->required();
+    create
+        ->add_option("--mode", newOptions->mode,
+                     "WIDTHxHEIGHT[R]@RATE, e.g. 1920x1080@60; R asks for reduced blanking (1440x900R@60)")
+        ->required();
     create->add_option("--standard", newOptions->standard,
                        "dmt, cta, cvt, cvt-rb or cvt-rb2; default: DMT, then CTA-861, then CVT");
     create->add_flag("--interlaced", newOptions->interlaced,
