@@ -60,31 +60,31 @@ public:
 
 private:
     struct Sample {
-        int64_t ms;
-        uint64_t outputFrames;
+        int64_t ms = 0;
+        uint64_t outputFrames = 0;
     };
     struct Output {
-        int64_t startMs;
-        int64_t stopMs; // -1 while the output runs
-        uint64_t outputFrames;
+        int64_t startMs = 0;
+        int64_t stopMs = -1; // -1 while the output runs
+        uint64_t outputFrames = 0;
     };
     struct Late {
-        int64_t ms;
+        int64_t ms = 0;
         LateHalfRecord record;
-        uint64_t base; // frames output by earlier outputs
+        uint64_t base = 0; // frames output by earlier outputs
     };
     struct StatusFailure {
-        int64_t ms;
-        StatusSource source;
-        uint32_t result;
+        int64_t ms = 0;
+        StatusSource source = StatusSource::Poll;
+        uint32_t result = 0;
     };
     struct Retry {
-        int64_t ms;
-        RetryKind kind;
-        int attempt;
+        int64_t ms = 0;
+        RetryKind kind = RetryKind::PlayDevice;
+        int attempt = 0;
     };
     struct TransferFailure {
-        int64_t ms;
+        int64_t ms = 0;
         TransferRecord transfer;
     };
 

@@ -215,10 +215,10 @@ private:
     std::mutex deliveryMutex_;
     // Late-half detection, FrameSendThread only: new frames sent since the prime, the counter at the
     // status read that showed the request, and the half transfer awaiting the next status read.
+    LateHalfRecord pendingHalf_;
     uint64_t streamFrames_ = 0;
     uint32_t requestCounter_ = 0;
     bool halfPending_ = false;
-    LateHalfRecord pendingHalf_;
     // The counter counts from the first slot of the board memory: true from Play until a prime during
     // output, after which the board's place in its memory is no longer known from the counter.
     std::atomic<bool> ringPhaseKnown_{false};
