@@ -5,6 +5,7 @@
 #include "message_sink.h"
 #include "register_script.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -22,9 +23,24 @@ inline constexpr const char* kDebugReadFailed = "FPGAレジスタの読み込み
 inline constexpr const char* kDebugScriptOpenFailed = "設定ファイルのオープンに失敗しました";
 inline constexpr const char* kDebugNotImplemented = "[21/01/26] 未実装の機能です";
 
-// The blocks the dump buttons show, 32 registers from each base.
-inline constexpr uint32_t kDebugBlockBases[] = {0x08000000, 0x10000000, 0x30000000, 0x70000000,
-                                                0x80000000, 0x88000000, 0xA8000000, 0xB8000000};
+// The register blocks the dump buttons (and `tqx board dump`) show, 32 registers from each base: the
+// base, the name `tqx` takes, and the title the dialog's button carries before " Block Dump".
+struct RegisterBlock {
+    uint32_t base;
+    const char* key;
+    const char* title;
+};
+inline constexpr std::array<RegisterBlock, 8> kRegisterBlocks{{
+    {0x08000000, "system", "Board System"},
+    {0x10000000, "target", "Target Connection"},
+    {0x30000000, "fx3", "FX3-I/F"},
+    {0x70000000, "frame-info", "Frame Info Table"},
+    {0x80000000, "frame-mem-read0", "Frame Mem Read0"},
+    {0x88000000, "frame-mem-read1", "Frame Mem Read1"},
+    {0xA8000000, "data-loader", "Data Loader"},
+    {0xB8000000, "video-postprocess", "Video Postprocess"},
+}};
+inline constexpr uint32_t kRegisterBlockWords = 32;
 
 // " %08X" per word, "\r\n" after every fourth, trailing blanks trimmed.
 std::string formatDump(const std::vector<uint32_t>& words);

@@ -13,20 +13,12 @@ using tqx::boardsim::TestBoards;
 
 const auto* const kNoUsb = ::testing::AddGlobalTestEnvironment(new NoUsbBoards);
 
-struct Session {
-    Session() { TQXUSB30_Init(); }
-    ~Session() {
-        TQXUSB30_Close(0);
-        TQXUSB30_End();
-    }
-};
-
 // One thread writes and reads back the serial bus and the boot memory while another sends frames and
 // polls registers; each sees its own answers, whole and in order.
 TEST(BoardTrafficFromSeveralThreads, SerialAndBootMemoryCommandsDoNotInterleaveWithFramesAndRegisters) {
     TestBoards boards({kindConfig("TQX-06")});
     ASSERT_TRUE(boards.ok());
-    Session session;
+    LibrarySession session;
     ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
     constexpr int kRounds = 40;
     std::atomic<int> serialFailures{0};

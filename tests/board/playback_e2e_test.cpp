@@ -1,6 +1,5 @@
 // A whole playback against a simulated board: program it, send distinct frames, play them once from
 // memory, and compare the board's output log with the frames sent.
-#include "board/library/board_wait.h"
 #include "sim_support.h"
 
 #include <zlib.h>
@@ -91,7 +90,7 @@ TEST(Playback, SinglePassFromMemoryOutputsEveryFrameOnce) {
 
 // Frames in the upper half of a 256 MiB memory are frames of their own, not copies over the lower half.
 TEST(Playback, UpperHalfOfA256MiBMemoryHoldsItsOwnFrames) {
-    setBoardWaitScale(0.01);
+    const ShortWaits waits;
     TestBoards boards({kindConfig("TQX-09")});
     ASSERT_TRUE(boards.ok());
     const std::string log = boards.tempFile("output.log").string();
@@ -136,7 +135,6 @@ TEST(Playback, UpperHalfOfA256MiBMemoryHoldsItsOwnFrames) {
         std::this_thread::sleep_for(std::chrono::milliseconds(8));
     }
     EXPECT_EQ(control->StopOutput(), kTQXSuccess);
-    setBoardWaitScale(1.0);
 
     std::vector<std::string> expected;
     for (uint32_t i = 0; i < kFrames; ++i) {
@@ -150,7 +148,7 @@ TEST(Playback, UpperHalfOfA256MiBMemoryHoldsItsOwnFrames) {
 // A frame whose size is not a multiple of 4 is filed and played at its own block, as a whole number of
 // words (the last word filled from the slot).
 TEST(Playback, FramesOfAnySizePlayFromTheirOwnBlock) {
-    setBoardWaitScale(0.01);
+    const ShortWaits waits;
     for (uint32_t frameBytes : {4096u, 4095u, 4094u, 4093u}) {
         SCOPED_TRACE(frameBytes);
         TestBoards boards({kindConfig("TQX-03")});
@@ -186,7 +184,6 @@ TEST(Playback, FramesOfAnySizePlayFromTheirOwnBlock) {
         std::snprintf(line, sizeof line, "1 0x00100000 %08X", crc);
         EXPECT_EQ(fileLines(log), std::vector<std::string>{line});
     }
-    setBoardWaitScale(1.0);
 }
 
 TEST(Playback, SetOutputParamOnAKind3BoardAsTraced) {

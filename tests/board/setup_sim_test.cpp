@@ -1,7 +1,6 @@
 // The library's set-up paths against simulated boards of each kind, checked in the board's trace:
 // the status record's kind decoding and the output-parameter branch it drives, the sync input and the
 // sync codes, the frame-run memory limit, the clock range bits and the lock retries.
-#include "board/library/board_wait.h"
 #include "sim_support.h"
 
 #include <cstdio>
@@ -14,22 +13,6 @@ using tqx::boardsim::kindConfig;
 using tqx::boardsim::TestBoards;
 
 const auto* const kNoUsb = ::testing::AddGlobalTestEnvironment(new NoUsbBoards);
-
-struct Session {
-    Session() { TQXUSB30_Init(); }
-    ~Session() {
-        TQXUSB30_Close(0);
-        TQXUSB30_End();
-    }
-};
-
-// Library waits 100 times shorter for the lifetime of the object.
-struct ShortWaits {
-    ShortWaits() { setBoardWaitScale(0.01); }
-    ~ShortWaits() { setBoardWaitScale(1.0); }
-    ShortWaits(const ShortWaits&) = delete;
-    ShortWaits& operator=(const ShortWaits&) = delete;
-};
 
 // One simulated board with a register trace, and the values written to an address as it traced them.
 class TracedBoard {
@@ -81,7 +64,7 @@ TEST(StatusRecord, KindDecodingOfEveryIdentificationRule) {
         SCOPED_TRACE(row.chars);
         TestBoards boards({kindConfig(row.chars)});
         ASSERT_TRUE(boards.ok());
-        Session session;
+        LibrarySession session;
         ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
         sBoardStatus status{};
         ASSERT_EQ(TQXUSB30_GetBoardStatus(0, &status), kTQXSuccess);
@@ -91,7 +74,7 @@ TEST(StatusRecord, KindDecodingOfEveryIdentificationRule) {
     // 'H' boards answer on the serial endpoints only.
     TestBoards boards({kindConfig("HMB")});
     ASSERT_TRUE(boards.ok());
-    Session session;
+    LibrarySession session;
     ASSERT_EQ(HMBUSB30_Open(), kTQXSuccess);
     sBoardStatus status{};
     ASSERT_EQ(TQXUSB30_GetBoardStatus(0, &status), kTQXSuccess);
@@ -128,7 +111,7 @@ TEST(SetParam3, BranchFollowsTheStatusRecordsKind) {
         SCOPED_TRACE(row.kind);
         TracedBoard board(kindConfig(row.kind));
         ASSERT_TRUE(board.ok());
-        Session session;
+        LibrarySession session;
         ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
         const sOutputParam3 p = smallParams();
         ASSERT_EQ(TQXUSB30_SetParam3(0, &p), kTQXSuccess);
@@ -149,7 +132,7 @@ TEST(SetParam3, SyncInputSelectsTheExternalSyncBits) {
         SCOPED_TRACE(syncInput);
         TracedBoard board(kindConfig("TQX-03"));
         ASSERT_TRUE(board.ok());
-        Session session;
+        LibrarySession session;
         ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
         ASSERT_EQ(TQXUSB30_WriteReg(0, 0xB8000008, 4, 0xF0F), kTQXSuccess);
         sOutputParam3 p = smallParams();

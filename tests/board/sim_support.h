@@ -3,6 +3,7 @@
 
 #include "TQX09USB30/TQXControlMin.h"
 #include "TQX09USB30/TQXUSB30.h"
+#include "board/library/board_wait.h"
 #include "boardsim/test_boards.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,25 @@ inline std::vector<std::string> writeLines(const std::string& path) {
 // Keeps real USB boards out of the tests: no vendor:product pair matches.
 struct NoUsbBoards : ::testing::Environment {
     void SetUp() override { ::setenv("TQX_USB_IDS", "ffff:fffe", 1); }
+};
+
+// The library initialised for the lifetime of the object; hardware 0 closed at the end.
+struct LibrarySession {
+    LibrarySession() { TQXUSB30_Init(); }
+    ~LibrarySession() {
+        TQXUSB30_Close(0);
+        TQXUSB30_End();
+    }
+    LibrarySession(const LibrarySession&) = delete;
+    LibrarySession& operator=(const LibrarySession&) = delete;
+};
+
+// Library waits 100 times shorter for the lifetime of the object (also when an assertion ends a test).
+struct ShortWaits {
+    ShortWaits() { setBoardWaitScale(0.01); }
+    ~ShortWaits() { setBoardWaitScale(1.0); }
+    ShortWaits(const ShortWaits&) = delete;
+    ShortWaits& operator=(const ShortWaits&) = delete;
 };
 
 struct ReleaseControlObject {

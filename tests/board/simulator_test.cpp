@@ -1,7 +1,6 @@
 // The library against in-process simulated boards: enumeration, wire traffic as the board traces it,
 // faults, open bookkeeping across processes.
 #include "../support/command_run.h"
-#include "board/library/board_wait.h"
 #include "sim_support.h"
 
 #include "tqx/platform/process.h"
@@ -24,19 +23,11 @@ uint32_t expectedDeviceId(uint32_t index, const tqx::boardsim::BoardConfig& conf
     return index | (((word >> 3) & 7u) << 16) | ((word & 1u) << 19);
 }
 
-struct Session {
-    Session() { TQXUSB30_Init(); }
-    ~Session() {
-        TQXUSB30_Close(0);
-        TQXUSB30_End();
-    }
-};
-
 TEST(SimulatedBoards, EnumerationOfNoneOneAndThreeBoards) {
     {
         TestBoards none({});
         ASSERT_TRUE(none.ok());
-        Session session;
+        LibrarySession session;
         int32_t count = 7;
         EXPECT_EQ(TQXUSB30_EnumDevice(&count, nullptr), kTQXNoDevice);
         EXPECT_EQ(count, 0);
@@ -44,7 +35,7 @@ TEST(SimulatedBoards, EnumerationOfNoneOneAndThreeBoards) {
     {
         TestBoards one({kindConfig("TQX-03", 3)});
         ASSERT_TRUE(one.ok());
-        Session session;
+        LibrarySession session;
         int32_t count = 0;
         std::array<uint32_t, 32> ids{};
         ASSERT_EQ(TQXUSB30_EnumDevice(&count, ids.data()), kTQXSuccess);
@@ -55,7 +46,7 @@ TEST(SimulatedBoards, EnumerationOfNoneOneAndThreeBoards) {
                                                           kindConfig("LZK-01 DSI", 13)};
     TestBoards three(configs);
     ASSERT_TRUE(three.ok());
-    Session session;
+    LibrarySession session;
     int32_t count = 0;
     EXPECT_EQ(TQXUSB30_EnumDevice(&count, nullptr), kTQXSuccess);
     EXPECT_EQ(count, 3);
@@ -110,7 +101,7 @@ TEST(SimulatedBoards, RegisterTrafficAsTheBoardSeesIt) {
     const std::string trace = boards.tempFile("trace").string();
     boards.server(0).stop();
     ASSERT_FALSE(boards.server(0).start(boards.socketPath(0), withTrace(kindConfig("TQX-03"), trace)));
-    Session session;
+    LibrarySession session;
     ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
     EXPECT_EQ(TQXUSB30_WriteReg(0, 0xB8000010, 1, 0x12345678), kTQXSuccess);
     EXPECT_EQ(TQXUSB30_WriteReg(0, 0xB8000014, 2, 0x12345678), kTQXSuccess);
@@ -133,7 +124,7 @@ TEST(SimulatedBoards, RegisterTrafficAsTheBoardSeesIt) {
 TEST(SimulatedBoards, SerialBusThroughTheSimulatedDevices) {
     TestBoards boards({kindConfig("TQX-06")});
     ASSERT_TRUE(boards.ok());
-    Session session;
+    LibrarySession session;
     ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
     const std::vector<uint8_t> small{1, 2, 3};
     ASSERT_EQ(TQXUSB30_I2CBlockWrite(0x48, 0x10, 3, small.data(), 0), kTQXSuccess);
@@ -160,7 +151,7 @@ TEST(SimulatedBoards, SerialBusThroughTheSimulatedDevices) {
 TEST(SimulatedBoards, LongSerialAndBootMemoryReadsStayInStepWithTheNextCommand) {
     TestBoards boards({kindConfig("TQX-06")});
     ASSERT_TRUE(boards.ok());
-    Session session;
+    LibrarySession session;
     ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
     const std::vector<uint8_t> marker{0xC0, 0xDE, 0x42, 0x17};
     ASSERT_EQ(TQXUSB30_I2CBlockWrite(0x48, 0x20, 4, marker.data(), 0), kTQXSuccess);
@@ -192,7 +183,7 @@ TEST(SimulatedBoards, LongSerialAndBootMemoryReadsStayInStepWithTheNextCommand) 
 TEST(SimulatedBoards, BootMemoryImagesAndTheHmbKind) {
     TestBoards boards({kindConfig("TQX-03")});
     ASSERT_TRUE(boards.ok());
-    Session session;
+    LibrarySession session;
     ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
     std::vector<uint8_t> image(300);
     for (std::size_t i = 0; i < image.size(); ++i)
@@ -223,7 +214,7 @@ TEST(SimulatedBoards, FaultsComeBackAsResultCodes) {
     config.answerTimeout = std::chrono::milliseconds(200);
     TestBoards boards({config});
     ASSERT_TRUE(boards.ok());
-    Session session;
+    LibrarySession session;
     ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
     ASSERT_EQ(TQXUSB30_WriteReg(0, 0x10000030, 4, 0xAA), kTQXSuccess);
     uint32_t value = 0;
@@ -263,7 +254,7 @@ TEST(SimulatedBoards, DisconnectInTheMiddleOfAFrame) {
     config.faults.disconnectAfterBytes = 100000;
     TestBoards boards({config});
     ASSERT_TRUE(boards.ok());
-    Session session;
+    LibrarySession session;
     ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
     std::vector<uint8_t> frame(1 << 20, 0x11);
     std::vector<uint8_t> staging(frame.size() + 48);
@@ -275,7 +266,7 @@ TEST(SimulatedBoards, DisconnectInTheMiddleOfAFrame) {
 TEST(SimulatedBoards, SecondOpenInTheProcessIsRefused) {
     TestBoards boards({kindConfig("TQX-03"), kindConfig("TQX-06")});
     ASSERT_TRUE(boards.ok());
-    Session session;
+    LibrarySession session;
     ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
     EXPECT_EQ(TQXUSB30_Open(1), kTQXMultiOpen);
     uint32_t value = 0;
@@ -311,7 +302,7 @@ TEST(SimulatedBoards, ProcessesOpenTheirBoardsAtTheSameTime) {
 TEST(SimulatedBoards, BoardOpenInAnotherProcessCannotBeOpenedOrListed) {
     TestBoards boards({kindConfig("TQX-03")});
     ASSERT_TRUE(boards.ok());
-    Session session;
+    LibrarySession session;
     ASSERT_EQ(TQXUSB30_Open(0), kTQXSuccess);
     const tqx::test::CommandRun status =
         tqx::test::runCommand(std::string("'") + TQX_TOOL_EXE + "' board status --device 0 2>&1");
@@ -329,7 +320,7 @@ TEST(SimulatedBoards, BoardOpenInAnotherProcessCannotBeOpenedOrListed) {
 }
 
 TEST(SimulatedBoards, ClockThatNeverLocksAndOneThatLocksOnTheThirdAttempt) {
-    setBoardWaitScale(0.01);
+    const ShortWaits waits;
     auto config = kindConfig("RWP-01");
     config.speed = 100.0;
     TestBoards boards({config});
@@ -348,7 +339,6 @@ TEST(SimulatedBoards, ClockThatNeverLocksAndOneThatLocksOnTheThirdAttempt) {
     third.pllLockAttempt = 3;
     boards.board(0).setFaults(third);
     EXPECT_EQ(control->ConfigurePll(values), kTQXSuccess);
-    setBoardWaitScale(1.0);
 }
 
 } // namespace

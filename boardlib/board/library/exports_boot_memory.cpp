@@ -1,5 +1,6 @@
 // Exported boot-memory functions: FPGA image and USB controller firmware in the board's SPI memory.
 #include "TQX09USB30/TQXUSB30.h"
+#include "board/library/acknowledged_write.h"
 #include "board/library/export_guard.h"
 #include "board/library/library_state.h"
 #include "board/log/diagnostic_log.h"
@@ -43,12 +44,8 @@ uint32_t TQXUSB30_HMBSPIBootMemUpdate(uint32_t, uint32_t address, uint32_t lengt
             return kTQXParameterIncorrect;
         const auto command = wire::makeBootMemoryCommand(wire::kBootMemoryWrite, address, length);
         const uint32_t result = state.bootMemoryIo([&](CUsbBulkDevice& device, const sChannel& channel) {
-            uint8_t ready = 0;
-            // The board's first answer byte only says it took the command.
-            device.exchange(channel, {std::span<const uint8_t>(command)}, {std::span<uint8_t>(&ready, 1)});
             uint8_t status = 0;
-            if (const uint32_t r = device.exchange(channel, {std::span<const uint8_t>(data, length)},
-                                                   {std::span<uint8_t>(&status, 1)});
+            if (const uint32_t r = writeCommandThenData(device, channel, command, {data, length}, status);
                 r != kTQXSuccess)
                 return r;
             return status == 0 ? kTQXSuccess : TQXOsError(status);

@@ -1,5 +1,6 @@
 // Exported serial-bus (I2C) functions: the short forms on one packet, the long forms for larger blocks.
 #include "TQX09USB30/TQXUSB30.h"
+#include "board/library/acknowledged_write.h"
 #include "board/library/board_wait.h"
 #include "board/library/export_guard.h"
 #include "board/library/library_state.h"
@@ -120,12 +121,8 @@ uint32_t TQXUSB30_I2CBlockWriteLong(uint32_t slave, uint32_t registerNumber, uin
         const auto command =
             wire::makeI2cLong(wire::kI2cLongWrite, slave, registerNumber, registerWidth != 0, length);
         const uint32_t result = state.serialIo([&](CUsbBulkDevice& device, const sChannel& channel) {
-            uint8_t ready = 0;
-            // The board's first answer byte only says it took the command.
-            device.exchange(channel, {std::span<const uint8_t>(command)}, {std::span<uint8_t>(&ready, 1)});
             uint8_t status = 0;
-            if (const uint32_t r = device.exchange(channel, {std::span<const uint8_t>(data, length)},
-                                                   {std::span<uint8_t>(&status, 1)});
+            if (const uint32_t r = writeCommandThenData(device, channel, command, {data, length}, status);
                 r != kTQXSuccess)
                 return r;
             return statusResult(status);

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
+#include <string>
 #include <utility>
 
 namespace tqx::shell {
@@ -27,17 +29,9 @@ QString dumpForDisplay(const std::string& text) {
     return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-struct BlockButton {
-    uint32_t base;
-    int id;
-    const char* caption;
-};
-constexpr BlockButton kBlocks[] = {
-    {0x08000000, 1080, "Board System Block Dump"},    {0x10000000, 1084, "Target Connection Block Dump"},
-    {0x30000000, 1085, "FX3-I/F Block Dump"},         {0x70000000, 1087, "Frame Info Table Block Dump"},
-    {0x80000000, 1095, "Frame Mem Read0 Block Dump"}, {0x88000000, 1089, "Frame Mem Read1 Block Dump"},
-    {0xA8000000, 1091, "Data Loader Block Dump"},     {0xB8000000, 1092, "Video Postprocess Block Dump"},
-};
+// The dump buttons' control ids, in the order of the register blocks.
+constexpr std::array<int, tqx::playback::kRegisterBlocks.size()> kBlockButtonIds{1080, 1084, 1085, 1087,
+                                                                                 1095, 1089, 1091, 1092};
 } // namespace
 
 CDeviceDebugDlg::CDeviceDebugDlg(DeviceContext context, QWidget* parent)
@@ -85,9 +79,11 @@ CDeviceDebugDlg::CDeviceDebugDlg(DeviceContext context, QWidget* parent)
 
     auto* blocks = new QGridLayout;
     int i = 0;
-    for (const BlockButton& b : kBlocks) {
-        QPushButton* button = addButton(b.id, b.caption);
-        const uint32_t base = b.base;
+    for (std::size_t k = 0; k < tqx::playback::kRegisterBlocks.size(); ++k) {
+        const tqx::playback::RegisterBlock& block = tqx::playback::kRegisterBlocks[k];
+        const std::string caption = std::string(block.title) + " Block Dump";
+        QPushButton* button = addButton(kBlockButtonIds[k], caption.c_str());
+        const uint32_t base = block.base;
         connect(button, &QPushButton::clicked, this, [this, base] { onBlockDump(base); });
         blocks->addWidget(button, i / 2, i % 2);
         ++i;
