@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -72,8 +73,8 @@ Json resultJson(uint32_t result) {
 } // namespace
 
 DeliveryReport::DeliveryReport(std::chrono::milliseconds sampleInterval)
-    : sampleInterval_(sampleInterval), begun_(std::chrono::steady_clock::now()),
-      begunWall_(std::chrono::system_clock::now()) {}
+    : begun_(std::chrono::steady_clock::now()), begunWall_(std::chrono::system_clock::now()),
+      sampleIntervalMs_(sampleInterval.count()) {}
 
 int64_t DeliveryReport::nowMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun_)
@@ -118,11 +119,18 @@ uint64_t DeliveryReport::lateHalfCount() const {
 }
 
 void DeliveryReport::sampleLocked(int64_t ms, bool always) {
-    if (!always && sampled_ && ms - lastSampleMs_ < sampleInterval_.count())
+    if (!always && sampled_ && ms - lastSampleMs_ < sampleIntervalMs_)
         return;
     sampled_ = true;
     lastSampleMs_ = ms;
-    append(samples_, Sample{ms, framesOutputLocked()}, truncated_);
+    if (samples_.size() >= kMaxListEntries) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < samples_.size(); i += 2)
+            samples_[kept++] = samples_[i];
+        samples_.resize(kept);
+        sampleIntervalMs_ = std::max<int64_t>(1, sampleIntervalMs_ * 2);
+    }
+    samples_.push_back(Sample{ms, framesOutputLocked()});
 }
 
 void DeliveryReport::outputStarted() {

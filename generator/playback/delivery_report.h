@@ -30,10 +30,11 @@ struct DeliveryRun {
 class DeliveryReport final : public DeliveryObserver {
 public:
     // Lists longer than this keep their count but no further entries, so that a run of days with a
-    // failing board cannot exhaust memory.
+    // failing board cannot exhaust memory. The counter samples are thinned instead (every second one
+    // goes and the interval doubles), so that they cover a run of any length.
     static constexpr std::size_t kMaxListEntries = 10000;
 
-    // `sampleInterval`: the least time between two samples of the output counter.
+    // `sampleInterval`: the least time between two samples of the output counter (at first).
     explicit DeliveryReport(std::chrono::milliseconds sampleInterval = std::chrono::seconds(1));
 
     void setRun(const DeliveryRun& run);
@@ -93,7 +94,6 @@ private:
     void sampleLocked(int64_t ms, bool always);
     template <typename T> static void append(std::vector<T>& list, const T& entry, bool& truncated);
 
-    const std::chrono::milliseconds sampleInterval_;
     const std::chrono::steady_clock::time_point begun_;
     const std::chrono::system_clock::time_point begunWall_;
 
@@ -107,6 +107,7 @@ private:
     bool outputRunning_ = false;
     uint64_t earlierOutputs_ = 0; // frames of outputs that have stopped
     uint32_t counter_ = 0;        // the running output's counter
+    int64_t sampleIntervalMs_;
     int64_t lastSampleMs_ = 0;
     bool sampled_ = false;
 

@@ -89,14 +89,26 @@ TEST(DeliveryReport, NamesStatusErrorsRetriesAndFailedTransfers) {
     EXPECT_EQ(doc["halfTransfers"], 2);
 }
 
-TEST(DeliveryReport, LongListsKeepTheirCountButNoFurtherEntries) {
-    DeliveryReport report;
-    for (std::size_t i = 0; i <= DeliveryReport::kMaxListEntries; ++i)
+TEST(DeliveryReport, LongListsKeepTheirCountAndCounterSamplesStillReachTheEnd) {
+    DeliveryReport report(std::chrono::milliseconds(0));
+    report.outputStarted();
+    const auto n = static_cast<uint32_t>(DeliveryReport::kMaxListEntries) * 3;
+    for (uint32_t i = 1; i <= n; ++i) {
         report.statusError(StatusSource::Poll, 0xE000006Eu);
+        report.statusRead(0x100, i);
+    }
+    report.finish("frames");
     const nlohmann::json doc = parsed(report);
-    EXPECT_EQ(doc["statusErrorCount"], DeliveryReport::kMaxListEntries + 1);
+    EXPECT_EQ(doc["statusErrorCount"], n);
     EXPECT_EQ(doc["statusErrors"].size(), DeliveryReport::kMaxListEntries);
     EXPECT_EQ(doc["listsTruncated"], true);
+    // Thinned, the samples still run from the start of the output to its latest count, in order.
+    const nlohmann::json& samples = doc["counterSamples"];
+    EXPECT_LE(samples.size(), DeliveryReport::kMaxListEntries);
+    EXPECT_EQ(samples.front()["outputFrames"], 0);
+    EXPECT_EQ(samples.back()["outputFrames"], n);
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        EXPECT_LT(samples[i - 1]["outputFrames"], samples[i]["outputFrames"]) << i;
 }
 
 } // namespace
