@@ -166,6 +166,8 @@ TEST_F(PlayTool, FailuresEndWithAMessageAndNonZeroExit) {
         {"play clip.frm --timing nothere.tqx", "timing file not found"},
         {"play clip.frm --device zz" + timing, "not a hexadecimal device id: zz"},
         {"play clip.frm --once --loop" + timing, "excludes"},
+        {"play clip.frm --report nodir/r.json" + timing, "cannot write the report nodir/r.json"},
+        {"play clip.frm --report-every 5" + timing, "requires --report"},
     };
     for (const auto& [args, text] : cases) {
         const ToolRun run = runTool(dir, args);

@@ -19,51 +19,29 @@ void addReportOptions(CLI::App& play, ReportOptions& options) {
         ->check(CLI::PositiveNumber);
 }
 
+namespace {
+CommandError writeError(const std::filesystem::path& path, const std::error_code& e) {
+    return CommandError{"cannot write the report " + path.string() + ": " + e.message()};
+}
+} // namespace
+
 PlayReport::PlayReport(const ReportOptions& options, tqx::playback::PlaybackEngine& engine)
-    : path_(options.path), every_(std::chrono::milliseconds(std::llround(options.everySeconds * 1000.0))),
-      engine_(engine), lastWrite_(std::chrono::steady_clock::now()) {
-    if (const std::error_code e = report_.write(path_))
-        throw CommandError{"cannot write the report " + path_.string() + ": " + e.message()};
-    engine_.setDeliveryObserver(&report_);
-}
-
-PlayReport::~PlayReport() {
-    engine_.setDeliveryObserver(nullptr);
-    if (!finished_) {
-        report_.finish("aborted");
-        (void)report_.write(path_); // the command already fails with its own message
-    }
-}
-
-void PlayReport::describeRun(const std::string& file, uint32_t deviceId) {
-    tqx::playback::DeliveryRun run;
-    run.file = file;
-    run.mode = engine_.pcMode() ? "pc" : "memory";
-    run.loop = engine_.infinity();
-    run.deviceId = deviceId;
-    run.slotCount = engine_.geometry().slotCount;
-    run.halfCount = engine_.geometry().halfCount;
-    run.frameBytes = engine_.geometry().frameBytes;
-    report_.setRun(run);
+    : file_(engine, options.path, std::chrono::milliseconds(std::llround(options.everySeconds * 1000.0))) {
+    if (const std::error_code e = file_.begin())
+        throw writeError(file_.path(), e);
 }
 
 void PlayReport::tick() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastWrite_ < every_)
-        return;
-    lastWrite_ = now;
-    if (const std::error_code e = report_.write(path_); e && !warned_) {
-        std::fprintf(stderr, "warning: cannot write the report %s: %s\n", path_.c_str(), e.message().c_str());
+    if (const std::error_code e = file_.tick(); e && !warned_) {
+        std::fprintf(stderr, "warning: cannot write the report %s: %s\n", file_.path().c_str(),
+                     e.message().c_str());
         warned_ = true;
     }
 }
 
 void PlayReport::finish(const std::string& end) {
-    engine_.setDeliveryObserver(nullptr);
-    report_.finish(end);
-    finished_ = true;
-    if (const std::error_code e = report_.write(path_))
-        throw CommandError{"cannot write the report " + path_.string() + ": " + e.message()};
+    if (const std::error_code e = file_.finish(end))
+        throw writeError(file_.path(), e);
 }
 
 } // namespace tqx::tool

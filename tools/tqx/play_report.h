@@ -1,14 +1,11 @@
-// tqx play's delivery report: the --report options, and a report that follows the engine and is written
-// periodically and at the end.
+// tqx play's delivery report: the --report options, and the report file that follows the engine.
 #pragma once
 
-#include "delivery_report.h"
+#include "delivery_report_file.h"
 #include "playback_engine.h"
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
 
 namespace tqx::tool {
@@ -21,35 +18,25 @@ struct ReportOptions {
 // Adds --report FILE and --report-every SECONDS to `play`.
 void addReportOptions(CLI::App& play, ReportOptions& options);
 
-// Thread contract: one thread (tqx's main thread). Declare it after the engine, so that it detaches from
-// the engine before either goes.
+// Thread contract: tqx's main thread. Declare it after the engine, so that it detaches from the engine
+// before either goes; a report not finished (the command failed before its end) is written as "aborted".
 class PlayReport {
 public:
-    // Listens to `engine` from now on and writes a first report, so that a path that cannot be written
-    // fails before the output starts (CommandError).
+    // Writes a first report and listens to `engine`; a path that cannot be written fails here, before
+    // the output starts (CommandError).
     PlayReport(const ReportOptions& options, tqx::playback::PlaybackEngine& engine);
-    // A report not finished (the command failed before its end) is finished as "aborted" and written.
-    ~PlayReport();
-    PlayReport(const PlayReport&) = delete;
-    PlayReport& operator=(const PlayReport&) = delete;
 
-    // Once the engine is primed: the file, the board and the engine's mode and geometry.
-    void describeRun(const std::string& file, uint32_t deviceId);
-    // From the playback loop: rewrites the file when the interval has passed. A failed periodic write is
-    // said once on stderr; the output goes on.
+    // Once the engine is primed.
+    void describeRun(const std::string& file, uint32_t deviceId) { file_.describeRun(file, deviceId); }
+    // From the playback loop. A failed periodic write is said once on stderr; the output goes on.
     void tick();
     // Ends the report with the run's end ("pass-ended", "frames", ...) and writes it (CommandError on
     // failure).
     void finish(const std::string& end);
 
 private:
-    std::filesystem::path path_;
-    std::chrono::milliseconds every_;
-    tqx::playback::PlaybackEngine& engine_;
-    tqx::playback::DeliveryReport report_;
-    std::chrono::steady_clock::time_point lastWrite_;
+    tqx::playback::DeliveryReportFile file_;
     bool warned_ = false;
-    bool finished_ = false;
 };
 
 } // namespace tqx::tool
