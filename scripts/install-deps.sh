@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages that building, running and testing need. fonts-ipafont-gothic is
 # a run-time need of the timing editors: their About entry and About box captions are Japanese text.
 # desktop-file-utils, appstream and shared-mime-info validate the desktop files; help2man makes the man
-# pages; bash-completion, dpkg-dev, fakeroot and lintian check the completion and build the packages.
+# pages; bash-completion, dpkg-dev, fakeroot and lintian check the completion and build the packages;
+# xcvt gives the `cvt` tool the standard-timing tests compare the CVT formulas with.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
@@ -10,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   libhwy-dev nlohmann-json3-dev fonts-ipafont-gothic python3 clang-format clang-tidy
   desktop-file-utils appstream shared-mime-info help2man bash-completion dpkg-dev fakeroot lintian
+  xcvt
 )
 missing=()
 for p in "${packages[@]}"; do

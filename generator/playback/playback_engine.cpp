@@ -35,6 +35,10 @@ constexpr int kFillCommandInitial = 1;
 constexpr int kFillCommandRefill = 3;
 constexpr uint32_t kUnlimited = 0xFFFFFFFFu;
 
+uint64_t packRange(PlayRange range) {
+    return uint64_t{range.first} | uint64_t{range.last} << 32;
+}
+
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -76,6 +80,7 @@ void PlaybackEngine::FreeBuffer::operator()(uint8_t* p) const {
 PlaybackEngine::PlaybackEngine(PlaybackSetup setup) : setup_(std::move(setup)) {
     if (setup_.sink == nullptr)
         setup_.sink = &tqx::generator::defaultMessageSink();
+    playRange_ = packRange({setup_.playStart, setup_.playEnd});
 }
 
 PlaybackEngine::~PlaybackEngine() {
@@ -174,7 +179,8 @@ bool PlaybackEngine::start(uint32_t deviceId) {
     setup_.frames->GetFirstHeader(header);
     geometry_ = BoardGeometry::compute(
         megabytes, header.FrameDataSize > 0 ? static_cast<uint32_t>(header.FrameDataSize) : 0);
-    control.SetPlayRange(setup_.playStart, setup_.playEnd);
+    const PlayRange range = playRange();
+    control.SetPlayRange(range.first, range.last);
     {
         std::lock_guard lock(counterMutex_);
         counter_ = 0;
@@ -367,16 +373,46 @@ uint32_t PlaybackEngine::outputFrames() const {
     return counter_;
 }
 
-bool PlaybackEngine::readStatus(uint32_t& status) {
+uint32_t PlaybackEngine::readStatusWords(uint32_t& status) {
     uint32_t setupWord = 0;
     uint32_t control = 0;
+    std::lock_guard lock(statusMutex_);
     const uint32_t r = setup_.control->GetOutputStatus(&status, &setupWord, &control);
+    if (r == kTQXSuccess) {
+        lastStatus_ = status;
+        updateCounter(static_cast<uint8_t>(control));
+    }
+    return r;
+}
+
+bool PlaybackEngine::readStatus(uint32_t& status) {
+    return readStatusWords(status) == kTQXSuccess;
+}
+
+uint32_t PlaybackEngine::readOutputFrames() {
+    // A closed or torn-down engine has no board of its own to ask.
+    if (boardOpen_.load()) {
+        uint32_t status = 0;
+        readStatus(status);
+    }
+    return outputFrames();
+}
+
+void PlaybackEngine::setPlayRange(PlayRange range) {
+    playRange_ = packRange(range);
+}
+
+PlayRange PlaybackEngine::playRange() const {
+    const uint64_t packed = playRange_.load();
+    return {static_cast<uint32_t>(packed), static_cast<uint32_t>(packed >> 32)};
+}
+
+bool PlaybackEngine::pollStatus(uint32_t& status) {
+    const uint32_t r = readStatusWords(status);
     if (r != kTQXSuccess) {
         deliver([&](DeliveryObserver& o) { o.statusError(StatusSource::Poll, r); });
         return false;
     }
-    lastStatus_ = status;
-    updateCounter(static_cast<uint8_t>(control));
     if (listening()) {
         const uint32_t counter = outputFrames();
         deliver([&](DeliveryObserver& o) { o.statusRead(status, counter); });
@@ -411,7 +447,7 @@ void PlaybackEngine::sendThread() {
             return;
         if (!signalled) {
             uint32_t status = 0;
-            if (readStatus(status) && (status & kStatusHalfRequest) != 0 && finished_.load() == 0) {
+            if (pollStatus(status) && (status & kStatusHalfRequest) != 0 && finished_.load() == 0) {
                 int idle = 0;
                 if (sendCommand_.compare_exchange_strong(idle, kSendCommandHalf))
                     requestCounter_ = outputFrames();
@@ -442,6 +478,7 @@ void PlaybackEngine::initialTransfer() {
         std::scoped_lock both(lock0_, lock1_);
         sent = stagedPrime_;
         finished_ = 0;
+        const PlayRange range = playRange();
         for (int attempt = 0; attempt < 7; ++attempt) {
             if (attempt > 0)
                 deliver([&](DeliveryObserver& o) { o.retry(RetryKind::ClockRelock, attempt); });
@@ -453,7 +490,7 @@ void PlaybackEngine::initialTransfer() {
                           geometry_.slotSize,
                           geometry_.frameBytes,
                           0,
-                          {setup_.playStart, setup_.playEnd},
+                          {range.first, range.last},
                           kHeaderArea};
             if (region0_ != nullptr)
                 transfer.result = control.SendFrames(&run);
@@ -623,10 +660,13 @@ int PlaybackEngine::playDevice() {
     uint32_t status = 0;
     uint32_t setupWord = 0;
     uint32_t playControl = 0;
-    const uint32_t statusResult = control.GetOutputStatus(&status, &setupWord, &playControl);
-    const bool read = statusResult == kTQXSuccess;
+    bool read = false;
+    uint32_t statusResult = 0;
     {
-        std::lock_guard lock(counterMutex_);
+        std::lock_guard lock(statusMutex_);
+        statusResult = control.GetOutputStatus(&status, &setupWord, &playControl);
+        read = statusResult == kTQXSuccess;
+        std::lock_guard counter(counterMutex_);
         lastByte_ = 0;
     }
     if (!read)
@@ -663,7 +703,7 @@ PlayResult PlaybackEngine::play() {
         return PlayResult::PllFailed;
     }
     {
-        std::lock_guard lock(counterMutex_);
+        std::scoped_lock lock(statusMutex_, counterMutex_);
         counter_ = 0;
     }
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -690,11 +730,8 @@ int PlaybackEngine::stopDevice() {
     if (listening()) {
         // The counter once the board has stopped, so that a report's count agrees with what was output.
         uint32_t status = 0;
-        uint32_t setupWord = 0;
-        uint32_t playControl = 0;
-        if (state_.load() != PlaybackState::Failed &&
-            setup_.control->GetOutputStatus(&status, &setupWord, &playControl) == kTQXSuccess)
-            updateCounter(static_cast<uint8_t>(playControl));
+        if (state_.load() != PlaybackState::Failed)
+            readStatus(status);
         const uint32_t counter = outputFrames();
         deliver([&](DeliveryObserver& o) { o.outputStopped(counter); });
     }
@@ -724,12 +761,8 @@ bool PlaybackEngine::stop() {
     busy_ = 2;
     setState(PlaybackState::Stopping);
     uint32_t status = 0;
-    uint32_t setupWord = 0;
-    uint32_t playControl = 0;
-    const uint32_t r = setup_.control->GetOutputStatus(&status, &setupWord, &playControl);
+    const uint32_t r = readStatusWords(status);
     if (r == kTQXSuccess) {
-        lastStatus_ = status;
-        updateCounter(static_cast<uint8_t>(playControl));
         finished_ = 1;
         stopDevice();
     } else {
@@ -747,9 +780,7 @@ void PlaybackEngine::monitorTick() {
         // Memory mode is watched as well, so that a single pass from memory ends and a board that
         // stops answering is noticed in both modes.
         uint32_t status = 0;
-        uint32_t setupWord = 0;
-        uint32_t playControl = 0;
-        const uint32_t r = setup_.control->GetOutputStatus(&status, &setupWord, &playControl);
+        const uint32_t r = readStatusWords(status);
         if (r != kTQXSuccess) {
             deliver([&](DeliveryObserver& o) { o.statusError(StatusSource::Monitor, r); });
             setState(PlaybackState::Failed);
@@ -757,8 +788,6 @@ void PlaybackEngine::monitorTick() {
             showResult(r);
             busy_ = 0;
         } else {
-            lastStatus_ = status;
-            updateCounter(static_cast<uint8_t>(playControl));
             if (listening()) {
                 const uint32_t counter = outputFrames();
                 deliver([&](DeliveryObserver& o) { o.statusRead(status, counter); });

@@ -63,6 +63,13 @@ struct PlaybackSetup {
     uint32_t playEnd = 0;
 };
 
+// First and last frame of a play range; both 0 when none is set.
+struct PlayRange {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    bool operator==(const PlayRange&) const = default;
+};
+
 // Result of Play (start of output).
 enum class PlayResult { Started, OutputParamFailed, PllFailed, PlayDeviceFailed, WrongState };
 
@@ -72,7 +79,11 @@ enum class PlayResult { Started, OutputParamFailed, PllFailed, PlayDeviceFailed,
 //   or tqx's main thread). They check the state and return the failure result for a wrong one.
 // - The two workers: FrameFillThread stages frames into the host buffer, FrameSendThread polls the
 //   board every 8 ms and sends staged frames. They never wait for the controlling thread.
-// - The getters (state, outputFrames, busyState, ...) may be called from any thread.
+// - The getters (state, outputFrames, busyState, ...), readOutputFrames() and setPlayRange() may be
+//   called from any thread.
+// - Every status read that updates the output frame counter (the send thread's poll, the monitor,
+//   Stop, readOutputFrames) holds statusMutex_ from the read to the update, so the counter follows
+//   the board's 8-bit counter in the order the board answered, whichever thread read it.
 // - shutdown() is synchronous, harmless when already shut down, and also run by the destructor.
 // - Each command field is written by the commanding side before it signals the worker's auto-reset
 //   event and reset by the worker when done, only if nobody changed it meanwhile; both sides change
@@ -115,7 +126,16 @@ public:
     int stopDevice();
     void prime(bool pauseBetweenSignals);
 
+    // Reads the board's output status now and updates the output frame counter from it; answers the
+    // counter. When no board is open or the read fails, the counter is answered as it was.
+    uint32_t readOutputFrames();
+    // Keeps a play range for the next initial transfer (the next Stop's or option change's load of the
+    // board memory). It does not program the board: its SetPlayRange is the caller's.
+    void setPlayRange(PlayRange range);
+    PlayRange playRange() const;
+
     PlaybackState state() const { return state_.load(); }
+    // The output frame counter as last read by any thread.
     uint32_t outputFrames() const;
     int busyState() const { return busy_.load(); }
     bool finished() const { return finished_.load() != 0; }
@@ -125,7 +145,7 @@ public:
     bool pcMode() const;
     // false for boards that play from their memory only (identification characters 3 and 4 "KF").
     bool pcModeAllowed() const { return pcModeAllowed_; }
-    bool boardOpen() const { return boardOpen_; }
+    bool boardOpen() const { return boardOpen_.load(); }
     bool infinity() const;
     const BoardGeometry& geometry() const { return geometry_; }
     // Milliseconds since the board accepted Play.
@@ -155,8 +175,11 @@ private:
     void halfTransfer();
     void copyFrames(uint8_t* region, uint32_t count);
     bool readStatus(uint32_t& status);
+    uint32_t readStatusWords(uint32_t& status); // the result code of GetOutputStatus
     bool listening() const { return delivery_.load(std::memory_order_acquire) != nullptr; }
     template <typename Call> void deliver(const Call& call);
+    // FrameSendThread's poll: readStatus, and what a delivery listener is told of it.
+    bool pollStatus(uint32_t& status);
     void checkLateHalf(); // FrameSendThread, after a successful status read
     void updateCounter(uint8_t byte);
     void setState(PlaybackState s);
@@ -169,7 +192,7 @@ private:
     BoardGeometry geometry_;
     std::atomic<PlaybackState> state_{PlaybackState::Closed};
     std::atomic<int> busy_{0};
-    bool boardOpen_ = false;
+    std::atomic<bool> boardOpen_{false};
     bool pcModeAllowed_ = true;
     bool rawOutput_ = false; // frame 0 comes from a raw file: its byte order applies to the output
 
@@ -202,12 +225,14 @@ private:
     uint8_t* region0_ = nullptr;                   // set by FrameFillThread under both locks
     uint8_t* region1_ = nullptr;
 
+    std::mutex statusMutex_;          // a status read with its counter update; taken before counterMutex_
     mutable std::mutex counterMutex_; // output frame counter and its last byte
     uint32_t counter_ = 0;
     uint8_t lastByte_ = 0;
     std::atomic<uint32_t> lastStatus_{0};
     std::atomic<int64_t> startTimeMs_{0};
-    std::mutex pllMutex_; // the settings helper's register block is shared by both callers
+    std::atomic<uint64_t> playRange_{0}; // first in the low, last in the high 32 bits
+    std::mutex pllMutex_;                // the settings helper's register block is shared by both callers
 
     // Delivery listener: checked without a lock, called under deliveryMutex_ so that detaching waits
     // for a call in progress.

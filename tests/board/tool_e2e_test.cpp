@@ -166,5 +166,42 @@ TEST(ToolAgainstSimulator, ProgramWritesTheOutputAndClockRegisters) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(ToolAgainstSimulator, StandardTimingFileProgramsTheBoard) {
+    // A CVT reduced-blanking file made by `tqx timing new`: its 138.5 MHz clock is in no shipped table, so
+    // the command adds it; the TQX-09 waits for its synthesiser to lock, which the fallback values never do.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tqx-board-standard-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string socket = (folder / "board.sock").string();
+    const std::string trace = (folder / "trace").string();
+    const std::string timing = (folder / "cvt-rb.tqx").string();
+    const tqx::test::CommandRun made =
+        runTool("", "timing new '" + timing + "' --mode 1920x1080@60 --standard cvt-rb");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    EXPECT_NE(made.output.find("added VCLKM19=138.5 with the synthesiser values 277,2,1,1,20"),
+              std::string::npos)
+        << made.output;
+
+    SimulatorProcess simulator({"--kind", "TQX-09", "--socket", socket, "--trace", trace});
+    ASSERT_NE(simulator.readyLine().find("listening"), std::string::npos);
+    const tqx::test::CommandRun out = runTool(socket, "board program '" + timing + "'");
+    EXPECT_EQ(out.exitCode, 0) << out.output;
+    EXPECT_NE(out.output.find("SetOutputParam: No Error"), std::string::npos) << out.output;
+    EXPECT_NE(out.output.find("pixel clock 277 2 1 1 20"), std::string::npos) << out.output;
+    EXPECT_NE(out.output.find("ConfigurePll: No Error"), std::string::npos) << out.output;
+    const auto writes = writeLines(trace);
+    const auto wrote = [&](const std::string& line) {
+        return std::find(writes.begin(), writes.end(), line) != writes.end();
+    };
+    EXPECT_TRUE(wrote("W 0xB8000048 0x00000780")); // DEPP 1920
+    EXPECT_TRUE(wrote("W 0xB800004C 0x00000438")); // DEPR 1080
+    // 20 x 277 / 2 x 1 / 1 / 20 = 138.5 MHz: P0 | P1 << 12, P2 | P3 << 12, P4.
+    EXPECT_TRUE(wrote("W 0x10000014 0x00002115"));
+    EXPECT_TRUE(wrote("W 0x10000018 0x00001001"));
+    EXPECT_TRUE(wrote("W 0x1000001C 0x00000014"));
+    simulator.stop();
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 } // namespace tqx::board::test

@@ -1,9 +1,13 @@
 // The Device Control dialog from the main window against in-process simulated boards: the opening
 // sequence, a whole Play/Stop cycle checked in the board's output log, the check boxes, boards that
-// play from memory only, no board, a file opened again during output, and a window that keeps running.
+// play from memory only, no board, a file opened again during output, a window that keeps running, and
+// the remote play range.
 #include "bulk_control_dlg.h"
 #include "command_ids.h"
 #include "device_commands.h"
+#include "device_control_remote.h"
+#include "main_frame_remote_target.h"
+#include "remote_dispatch.h"
 #include "shell_ui_support.h"
 
 #include "boardsim/test_boards.h"
@@ -295,6 +299,20 @@ TEST_F(DeviceControl, ABoardThatCannotBeOpenedLeavesTheDialogInert) {
     EXPECT_EQ(dialog->stateLabel()->text(), "No board");
 }
 
+// The remote play-range message on the open dialog, through the main window as clients reach it.
+playback::PlayRange remotePlayRange(CMainFrame& frame, CBulkControlDlg& dialog) {
+    MainFrameRemoteTarget target(frame, std::string());
+    target.setControlDialogProvider([&frame] { return remoteControlDialog(frame); });
+    EXPECT_EQ(remote::handleMessage(target, remote::GENMSG_SET_PLAY_RANGE, 0, 0x00640001), 0);
+    return dialog.engine()->playRange();
+}
+
+TEST_F(DeviceControl, KeepsARemotePlayRangeForTheNextLoadOfTheBoardMemory) {
+    openControl();
+    EXPECT_EQ(remotePlayRange(*w.frame, *dialog), (playback::PlayRange{1, 100}));
+    EXPECT_EQ(w.doc->playRangeEnd, 100u);
+}
+
 class MemoryOnlyBoard : public DeviceControl {
 protected:
     MemoryOnlyBoard() : DeviceControl("OOKF") {}
@@ -306,6 +324,12 @@ TEST_F(MemoryOnlyBoard, GreysThePcModeBoxWhateverTheOptionSays) {
     EXPECT_FALSE(dialog->box(ControlBox::PcMode)->isChecked());
     EXPECT_FALSE(dialog->box(ControlBox::PcMode)->isEnabled());
     EXPECT_FALSE(dialog->engine()->pcMode());
+}
+
+TEST_F(MemoryOnlyBoard, KeepsNoRemotePlayRange) {
+    openControl();
+    EXPECT_EQ(remotePlayRange(*w.frame, *dialog), playback::PlayRange{});
+    EXPECT_EQ(w.doc->playRangeEnd, 100u) << "the main window keeps it all the same";
 }
 
 } // namespace

@@ -39,13 +39,14 @@ check() { # expected, then the command line
 }
 
 check "board demo-clip info paths play remote render timing" tqx ""
-check "clocks edit set show" tqx timing ""
+check "clocks edit modes new set show" tqx timing ""
 check "i2c-read i2c-write info" tqx board i
 check "--help --version" tqx --
 check "--timing" tqx play --t
 check "--json" tqx paths --j
 check "TXCLK VCLK VCLKM" tqx timing clocks --table ""
 check "VCLKM" tqx timing clocks --table VCLKM
+check "cvt cvt-rb cvt-rb2" tqx timing new --standard cvt
 check "clip.frm index.frmt movie.avi" tqx info ""
 check "clip.frm index.frmt movie.avi" tqx play --loop ""
 check "timing.tqx" tqx timing show ""

@@ -342,6 +342,32 @@ TEST(PlaybackEngine, StopInTheMiddleEndsOutputAndPrimesAgain) {
     EXPECT_TRUE(rig.engine->stop());
 }
 
+TEST(PlaybackEngine, AFreshStatusReadAnswersTheBoardsCounterOfThisMoment) {
+    // About 120 frames a second against the send thread's 8 ms poll: the last polled counter is behind
+    // the board about every second time, a fresh read never.
+    EngineRig rig(5, false, true, 2.0);
+    ASSERT_TRUE(rig.ok());
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s));
+    ASSERT_EQ(rig.engine->play(), PlayResult::Started);
+    uint64_t last = 0;
+    for (int i = 0; i < 12; ++i) {
+        std::this_thread::sleep_for(30ms);
+        const uint64_t before = rig.board().outputFrameCount();
+        const uint32_t read = rig.engine->readOutputFrames();
+        const uint64_t after = rig.board().outputFrameCount();
+        EXPECT_LE(before, read);
+        EXPECT_LE(read, after);
+        EXPECT_EQ(rig.engine->outputFrames(), read) << "the counter the dialog shows is updated";
+        last = read;
+    }
+    EXPECT_GT(last, 12u) << "the output went on";
+    EXPECT_TRUE(rig.engine->stop());
+    rig.engine->shutdown();
+    const uint32_t kept = rig.engine->outputFrames();
+    EXPECT_EQ(rig.engine->readOutputFrames(), kept) << "without a board the counter is answered as it was";
+}
+
 TEST(PlaybackEngine, ABoardThatDisappearsDuringOutputGivesTheFailedState) {
     EngineRig rig(200, true, true, 2.0);
     ASSERT_TRUE(rig.ok());

@@ -306,6 +306,14 @@ TEST_F(RemoteBoards, SelectDeviceTakesTheFirstBoardOfThatHardwareNumber) {
     EXPECT_EQ(message(GENMSG_SELECT_DEVICE, 0, -1), -1) << "a negative number matches no board";
 }
 
+TEST_F(Remote, SelectDeviceAnswersMinusThreeWhenNoBoardCanBeListed) {
+    boardsim::TestBoards none({}); // no simulated board, and no USB board of these ids
+    doc->SetDeviceId(0x00030001);
+    EXPECT_EQ(message(GENMSG_SELECT_DEVICE, 0, 16), -3);
+    EXPECT_EQ(message(GENMSG_SELECT_DEVICE, 0, 3), -3);
+    EXPECT_FALSE(doc->enableFlags().update) << "nothing was selected";
+}
+
 TEST_F(RemoteBoards, QueryLinkAndTheMemoryOnlyCheck) {
     ASSERT_TRUE(boards.ok()) << boards.error().message();
     CTQXControlMin& control = *doc->GetControl();

@@ -65,6 +65,32 @@ expect_contains "$clocks" "TXCLK7     891            99,1,9,40,1 " "clocks"
 expect_error "unknown clock table" timing clocks "$default" --table XCLK
 all=$("$tqx" timing clocks --json "$default") || fail "clocks --json"
 expect_contains "$all" '"VCLKM": [' "clocks --json"
+
+# The achieved clock: exact for the default timing; a clock no table lists is warned about on stderr.
+out=$("$tqx" timing show "$default" 2>"$work/err") || fail "show (achieved clock)"
+expect_contains "$out" "achieved 148.5 MHz (60 Hz) from VCLKM entry 297,2,1,1,20" "show: achieved clock"
+[ ! -s "$work/err" ] || fail "show warned about the default timing: $(cat "$work/err")"
+cp "$default" "$work/off.tqx"
+"$tqx" timing set "$work/off.tqx" SysClock=173 || fail "set SysClock=173"
+"$tqx" timing show "$work/off.tqx" >/dev/null 2>"$work/err" || fail "show of an unlisted clock"
+expect_contains "$(cat "$work/err")" "warning: TQX-03 (VCLK table, not listed, fallback values) for the requested 173 MHz: makes 5.520833333 MHz" "show: fallback warning"
+expect_contains "$(cat "$work/err")" "warning: other boards (VCLKM table, not listed, fallback values) for the requested 173 MHz: makes no clock" "show: no clock"
+json=$("$tqx" timing show --json "$work/off.tqx" 2>/dev/null) || fail "show --json (achieved clock)"
+expect_contains "$json" '"achievedMHz": null' "show --json: no clock"
+
+# tqx timing new and modes.
+"$tqx" timing new "$work/rb.tqx" --mode 1920x1080@60 --standard cvt-rb >/dev/null 2>&1 || fail "new"
+expect_contains "$(cat "$work/rb.tqx")" "VCLKM19=138.5" "new adds the clock"
+expect_contains "$(cat "$work/rb.tqx")" "TXCLK7_VAL=99,1,9,40,1" "new keeps the clock tables"
+expect_error "exists; --force replaces it" timing new "$work/rb.tqx" --mode 1280x720@60
+expect_error "is interlaced" timing new "$work/i.tqx" --mode 1920x1080@50 --interlaced
+expect_error "not in the DMT table" timing new "$work/x.tqx" --mode 2560x1440@60 --standard dmt
+expect_error "multiples of 60 Hz" timing new "$work/x.tqx" --mode 1920x1080@50 --standard cvt-rb
+expect_error "is not a mode" timing new "$work/x.tqx" --mode 1920by1080
+[ ! -e "$work/x.tqx" ] || fail "a refused new wrote a file"
+modes=$("$tqx" timing modes --standard cta) || fail "modes"
+expect_contains "$modes" "3840x2160@60       CTA-861 VIC 97" "modes"
+expect_contains "$("$tqx" timing modes --json)" '"mode": "1920x1080i@50"' "modes --json"
 # The document is indented; compare one entry without its layout.
 expect_contains "$(printf '%s' "$all" | tr -d ' \n')" '"registers":[36,1,33,40,4],"modelFrequency":148.5,"locks":true' "clocks --json"
 

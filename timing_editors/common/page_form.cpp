@@ -199,6 +199,14 @@ QPushButton* FormGroup::Button(int id, const QString& text) {
     return button;
 }
 
+QLabel* FormGroup::Note() {
+    auto* note = new QLabel(box_);
+    note->hide();
+    grid_->addWidget(note, row_, 0, 1, 3);
+    NextRow();
+    return note;
+}
+
 void FormGroup::EditPair(int idA, const QString& labelA, int idB, const QString& labelB, QLineEdit** a,
                          QLineEdit** b) {
     auto* editA = new NumberEdit(false, box_);

@@ -3,14 +3,20 @@
 #include "tqx/editors/page_form.h"
 
 #include "tqx/editors/dialog_exchange.h"
+#include "tqx/editors/editor_ui.h"
 #include "tqx/editors/field_binding.h"
+#include "tqx/editors/standard_timing_dlg.h"
 #include "tqx/editors/text_form.h"
+
+#include "timing/standard_timings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <utility>
 
 namespace tqx::editors {
@@ -20,7 +26,8 @@ TimingGeneratorDlg::TimingGeneratorDlg(EditorUi& ui, QString caption, const QStr
     : QDialog(parent), ui_(ui), caption_(std::move(caption)), width_(new NumberEdit(false, this)),
       height_(new NumberEdit(false, this)), frameRate_(new NumberEdit(false, this)),
       vBlank_(new NumberEdit(false, this)), pixelFormat_(new TqxComboBox(this)),
-      grid_(new QGridLayout(this)) {
+      standardButton_(new QPushButton(QStringLiteral("Standard timing..."), this)),
+      standardLabel_(new QLabel(this)), grid_(new QGridLayout(this)) {
     setWindowTitle(title);
     pixelFormat_->addItems(pixelFormats);
     SetControlId(width_, IDC_WIDTH);
@@ -28,6 +35,13 @@ TimingGeneratorDlg::TimingGeneratorDlg(EditorUi& ui, QString caption, const QStr
     SetControlId(frameRate_, IDC_FRAME_RATE);
     SetControlId(vBlank_, IDC_VBLANK);
     SetControlId(pixelFormat_, IDC_PIXEL_FORMAT);
+    SetControlId(standardButton_, IDC_STANDARD_TIMING);
+    // Only the user's own edits forget the mode; filling the edits does not.
+    for (QLineEdit* edit : {width_, height_, frameRate_, vBlank_}) {
+        connect(edit, &QLineEdit::textEdited, this, [this] { ForgetStandardTiming(); });
+    }
+    connect(standardButton_, &QPushButton::clicked, this, &TimingGeneratorDlg::OnStandardTiming);
+    ShowStandardTimingName();
 }
 
 void TimingGeneratorDlg::SetControlId(QWidget* control, int id) {
@@ -70,6 +84,59 @@ void TimingGeneratorDlg::AddWideRow(QWidget* control) {
     tabOrder_.push_back(control);
 }
 
+void TimingGeneratorDlg::AddStandardTimingRow() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(standardButton_);
+    layout->addWidget(standardLabel_, 1);
+    grid_->addWidget(row, row_, 0, 1, 4);
+    ++row_;
+    tabOrder_.push_back(standardButton_);
+}
+
+void TimingGeneratorDlg::OnStandardTiming() {
+    StandardTimingDlg dialog(this);
+    if (m_standard) {
+        dialog.Select(m_standard->standard, QString::fromStdString(timing::modeName(*m_standard)));
+    }
+    if (ui_.exec(dialog) != QDialog::Accepted) {
+        return;
+    }
+    if (const auto chosen = dialog.Chosen()) {
+        ApplyStandardTiming(*chosen);
+    }
+}
+
+void TimingGeneratorDlg::ApplyStandardTiming(const timing::VideoTiming& timing) {
+    width_->setText(formatDecimal(timing.hActive));
+    height_->setText(formatDecimal(timing.vActive));
+    frameRate_->setText(QString::number(timing.frameRate(), 'g', 15));
+    // V-Blank counts clocks: the VSYNC part of the frame.
+    vBlank_->setText(formatDecimal(timing.vSync * timing.hTotal()));
+    m_standard = timing;
+    ShowStandardTimingName();
+}
+
+void TimingGeneratorDlg::ForgetStandardTiming() {
+    if (m_standard) {
+        m_standard.reset();
+        ShowStandardTimingName();
+    }
+}
+
+void TimingGeneratorDlg::ShowStandardTimingName() {
+    if (!m_standard) {
+        standardLabel_->setText(QStringLiteral("(none: the generator's own timing)"));
+        return;
+    }
+    standardLabel_->setText(
+        QStringLiteral("%1 %2, %3 MHz")
+            .arg(QString::fromUtf8(timing::timingStandardTitle(m_standard->standard).data()))
+            .arg(QString::fromStdString(timing::modeName(*m_standard)))
+            .arg(m_standard->pixelClockMHz(), 0, 'g', 10));
+}
+
 void TimingGeneratorDlg::AddButtonRow() {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TimingGeneratorDlg::accept);
@@ -86,6 +153,7 @@ void TimingGeneratorDlg::LoadControls() {
     frameRate_->setText(QString::number(m_frameRate, 'g', 15));
     vBlank_->setText(formatDecimal(m_vBlank));
     selectItemByIndex(pixelFormat_, m_pixelFormat);
+    ShowStandardTimingName();
 }
 
 bool TimingGeneratorDlg::SaveControls() {

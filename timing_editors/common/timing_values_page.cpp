@@ -44,7 +44,7 @@ void TimingValuesPage::ShowFrameValues() {
     const double rate = fillRate_ == FillRate::Library
                             ? CTQXSettingHelper::CalculateFPS(m_pInfo)
                             : frameRate(m_pInfo->SysClock, add32(m_pInfo->VSSP, m_pInfo->VSPP));
-    output_.show(add32(m_pInfo->HSIP, m_pInfo->HSPP), add32(m_pInfo->VSPP, m_pInfo->VSSP), rate);
+    ShowOutput(add32(m_pInfo->HSIP, m_pInfo->HSPP), add32(m_pInfo->VSPP, m_pInfo->VSSP), rate);
 }
 
 void TimingValuesPage::ShowGenerated(const std::function<void()>& fillEdits) {

@@ -16,6 +16,7 @@ MIPITimingGeneratorDlg::MIPITimingGeneratorDlg(EditorUi& ui, const QString& capt
     AddResolutionRows();
     AddRateRows(QStringLiteral("xPCLK(148.5MHz)"));
     AddWideRow(separate_);
+    AddStandardTimingRow();
     AddButtonRow();
 }
 

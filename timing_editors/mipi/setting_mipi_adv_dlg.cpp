@@ -7,6 +7,8 @@
 #include "tqx/editors/clock_list.h"
 #include "tqx/editors/editor_ui.h"
 #include "tqx/editors/int_math.h"
+#include "tqx/editors/standard_timing_dlg.h"
+#include "tqx/editors/standard_timing_values.h"
 #include "tqx/editors/text_form.h"
 
 #include <QCheckBox>
@@ -86,6 +88,10 @@ void SettingMIPIAdvDlg::OnEasyTimingGenerator() {
         return;
     }
 
+    if (dialog.m_standard) {
+        ApplyStandardTiming(dialog);
+        return;
+    }
     GeneratorInput input;
     input.width = dialog.m_width;
     input.height = dialog.m_height;
@@ -114,6 +120,30 @@ void SettingMIPIAdvDlg::OnEasyTimingGenerator() {
                            "\"Parallel PCLK\" is left empty and would be stored as 0: choose the pixel "
                            "clock before applying."));
     }
+}
+
+void SettingMIPIAdvDlg::ApplyStandardTiming(const MIPITimingGeneratorDlg& dialog) {
+    const int item = dialog.m_pixelFormat;
+    if (item < 0) {
+        Context().ui->message(this, QMessageBox::Warning, Context().messageCaption,
+                              QStringLiteral("Choose the pixel format the standard timing is sent in."));
+        return;
+    }
+    // Formats that pack two pixels into a clock run the line and the clock at half the pixel counts.
+    const int pixelsPerClock = isOnePixelPerClock(item) ? 1 : 2;
+    if (!writeStandardTimingValues(*dialog.m_standard, pixelsPerClock, *m_pInfo)) {
+        Context().ui->message(
+            this, QMessageBox::Warning, Context().messageCaption,
+            QStringLiteral("The line of this standard timing has an odd number of pixels, which "
+                           "a format with two pixels per clock cannot carry: choose RGB888, "
+                           "Raw20 or Raw8(8bpp)."));
+        return;
+    }
+    m_pInfo->MIPIPixelFormat = pixelFormatOfItem(item);
+    const double clockMHz = m_pInfo->SysClock; // the store below reads 0 when the list lacks it
+    ShowGenerated([this] { bindings_.showAll(*m_pInfo); });
+    warnIfClockUnlisted(this, *Context().ui, Context().messageCaption, *clockList_, clockMHz,
+                        QStringLiteral("VCLKM"), QStringLiteral("Parallel PCLK"));
 }
 
 } // namespace tqx::editors::mipi

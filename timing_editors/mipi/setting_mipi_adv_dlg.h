@@ -37,6 +37,9 @@ protected:
     void RefillLists() override;
 
 private:
+    // The mode chosen with "Standard timing...", exactly, in the chosen pixel format.
+    void ApplyStandardTiming(const MIPITimingGeneratorDlg& dialog);
+
     TqxComboBox* clockList_ = nullptr;
     TqxComboBox* pixelFormat_ = nullptr;
     TqxComboBox* dataRate_ = nullptr;

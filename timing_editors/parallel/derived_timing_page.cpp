@@ -19,7 +19,7 @@ void DerivedTimingPage::FillControls() {
     bindings_.showAll(*m_pInfo);
     ShowRecordOutput();
     const FrameInfo frame = derivation_.shownFrame(*m_pInfo);
-    output_.show(frame.width, frame.height, frame.fps);
+    ShowOutput(frame.width, frame.height, frame.fps);
 }
 
 int DerivedTimingPage::UpdateDerived() {

@@ -32,6 +32,7 @@ protected:
     void RefillLists() override;
     void FillControls() override;
     void DeriveFrameSize(sTQXSettingInfo2& info) override { derivation_.frameSize(info); }
+    ePCLKRegisterType PixelClockTable() const override { return variant_.clockTable(); }
 
     // The "Video Clock (SDR rate) :" list, filled from the variant's clock table on showing.
     QComboBox* clockList_ = nullptr;

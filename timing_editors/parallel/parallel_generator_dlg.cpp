@@ -22,7 +22,23 @@ ParallelTimingGeneratorDlg::ParallelTimingGeneratorDlg(EditorUi& ui, const QStri
     AddListRow(QStringLiteral("Output Bit Width:"), bitWidth_);
     AddListRow(QStringLiteral("Pixel Clock(PCK):"), clock_);
     AddRateRows(QStringLiteral("xPCK"));
+    AddStandardTimingRow();
     AddButtonRow();
+    // Another clock than the mode's is not that mode any more.
+    connect(clock_, &QComboBox::activated, this, [this] { ForgetStandardTiming(); });
+}
+
+void ParallelTimingGeneratorDlg::ApplyStandardTiming(const timing::VideoTiming& timing) {
+    TimingGeneratorDlg::ApplyStandardTiming(timing);
+    int clockItem = -1;
+    for (size_t i = 0; i < m_clocks.size(); ++i) {
+        if (m_clocks[i] == timing.pixelClockMHz()) {
+            clockItem = static_cast<int>(i);
+        }
+    }
+    selectItemByIndex(clock_, clockItem);
+    // One pixel per clock: 16 bit for YUV4:2:2, 24 bit for RGB888.
+    selectItemByIndex(bitWidth_, PixelFormatList()->currentIndex() == kRgb888 ? 2 : 1);
 }
 
 void ParallelTimingGeneratorDlg::LoadControls() {

@@ -26,6 +26,8 @@ public:
 
     void LoadControls() override;
     bool SaveControls() override;
+    // Also selects the mode's pixel clock (when listed) and the bit width of one pixel per clock.
+    void ApplyStandardTiming(const timing::VideoTiming& timing) override;
 
     QComboBox* BitWidthList() const { return bitWidth_; }
     QComboBox* ClockList() const { return clock_; }

@@ -9,6 +9,8 @@
 #include "tqx/editors/editor_ui.h"
 #include "tqx/editors/int_math.h"
 #include "tqx/editors/page_form.h"
+#include "tqx/editors/standard_timing_dlg.h"
+#include "tqx/editors/standard_timing_values.h"
 #include "tqx/editors/text_form.h"
 
 #include <QLineEdit>
@@ -84,7 +86,34 @@ void SettingAdvDlg::PrefillGenerator(ParallelTimingGeneratorDlg& dialog) const {
     dialog.m_vBlank = parseDecimal(ControlAs<QLineEdit>(TimingBlock::IDC_VSSP)->text());
 }
 
+bool SettingAdvDlg::ApplyStandardTiming(const ParallelTimingGeneratorDlg& dialog) {
+    const int32_t clockBits = 8 * (dialog.m_bitWidth + 1);
+    const int32_t pixelBits = dialog.m_pixelFormat == ParallelTimingGeneratorDlg::kRgb888 ? 24 : 16;
+    if (dialog.m_bitWidth < 0 || clockBits != pixelBits) {
+        Context().ui->message(
+            this, QMessageBox::Warning, Context().messageCaption,
+            QStringLiteral("A standard timing counts one pixel per clock: choose the output bit "
+                           "width of the pixel format (16 bit for YUV4:2:2 8bit, 24 bit for "
+                           "RGB888)."));
+        return false;
+    }
+    m_pInfo->ClockSize = clockBits;
+    m_pInfo->ColorSize = pixelBits;
+    writeStandardTimingValues(*dialog.m_standard, 1, *m_pInfo);
+    const double clockMHz = m_pInfo->SysClock; // the store below reads 0 when the list lacks it
+    // Every control from the record (polarities, bus widths, the clock), then one recalculation.
+    ShowGenerated([this] { bindings_.showAll(*m_pInfo); });
+    warnIfClockUnlisted(this, *Context().ui, Context().messageCaption, *clockList_, clockMHz,
+                        variant_.clockTable() == ePCLKRegisterType_VCLK ? QStringLiteral("VCLK")
+                                                                        : QStringLiteral("VCLKM"),
+                        QStringLiteral("Video Clock (SDR rate)"));
+    return true;
+}
+
 bool SettingAdvDlg::ApplyGenerator(const ParallelTimingGeneratorDlg& dialog) {
+    if (dialog.m_standard) {
+        return ApplyStandardTiming(dialog);
+    }
     GeneratorInput input;
     input.width = dialog.m_width;
     input.height = dialog.m_height;

@@ -45,11 +45,15 @@ public:
 
 protected:
     void RefillLists() override;
+    ePCLKRegisterType PixelClockTable() const override { return variant_.clockTable(); }
 
 private:
     void PrefillGenerator(ParallelTimingGeneratorDlg& dialog) const;
     // false: the timing is impossible (the error has been shown).
     bool ApplyGenerator(const ParallelTimingGeneratorDlg& dialog);
+    // The mode chosen with "Standard timing...", exactly; false (after a message) when the bus does not
+    // carry one pixel per clock.
+    bool ApplyStandardTiming(const ParallelTimingGeneratorDlg& dialog);
 
     ParallelVariant variant_;
     QComboBox* clockList_ = nullptr;

@@ -1,4 +1,5 @@
 // tqx timing: show a timing file, set its keys, list its clock tables.
+#include "achieved_output.h"
 #include "commands.h"
 #include "json_output.h"
 
@@ -40,14 +41,6 @@ HelperPtr makeHelper() {
     return helper;
 }
 
-// Fails with the reason when the file cannot be read (the helper only says -1).
-void requireReadable(const std::string& file) {
-    std::error_code ec;
-    platform::Profile::load(file, ec);
-    if (ec)
-        throw CommandError{"cannot read timing file '" + file + "': " + ec.message()};
-}
-
 platform::Profile loadProfile(const std::string& file) {
     std::error_code ec;
     platform::Profile profile = platform::Profile::load(file, ec);
@@ -66,7 +59,8 @@ std::string humanNumber(double value) {
 // --- show ----------------------------------------------------------------------------------------------
 
 void showTiming(const std::string& file, bool json) {
-    requireReadable(file);
+    // The file carries the clock tables the board's clock is looked up in.
+    const platform::Profile clockTables = loadProfile(file);
     const HelperPtr helper = makeHelper();
     if (helper->LoadFile(file.c_str(), nullptr, -1) != 0)
         throw CommandError{"cannot read timing file '" + file + "'"};
@@ -93,7 +87,9 @@ void showTiming(const std::string& file, bool json) {
         for (const eBoardType kind : timing::kBoardKinds)
             widths[std::string(timing::boardTypeName(kind))] = CTQXSettingHelper::GetImageWidth(&info, kind);
         doc["imageWidth"] = std::move(widths);
+        doc["achievedClock"] = achievedClockJson(&clockTables, info);
         printJson(doc);
+        warnAboutAchievedClock(&clockTables, info);
         return;
     } else {
         char line[160];
@@ -112,8 +108,11 @@ void showTiming(const std::string& file, bool json) {
                           CTQXSettingHelper::GetImageWidth(&info, kind));
             out += line;
         }
+        out += achievedClockText(&clockTables, info);
     }
     std::fputs(out.c_str(), stdout);
+    std::fflush(stdout);
+    warnAboutAchievedClock(&clockTables, info);
 }
 
 // --- set -----------------------------------------------------------------------------------------------
@@ -327,7 +326,8 @@ void addTimingCommands(CLI::App& app) {
     auto options = std::make_shared<Options>();
 
     CLI::App* show = timingCommand->add_subcommand(
-        "show", "Print every timing key, StructSize, the frame rate and the image width per board kind");
+        "show", "Print every timing key, StructSize, the frame rate, the image width per board kind and the "
+                "pixel clock the boards achieve (warned about when it misses the request by over 0.1 %)");
     show->add_option("FILE", options->file,
                      "Timing file (.tqx); default: the suite's timing file, as `tqx paths` shows it");
     show->add_flag("--json", options->json, "Machine-readable output");

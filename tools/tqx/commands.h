@@ -16,6 +16,8 @@ struct CommandError {
 
 // tqx timing show|set|clocks (cmd_timing.cpp).
 void addTimingCommands(CLI::App& app);
+// tqx timing new|modes (cmd_timing_standard.cpp); call after addTimingCommands.
+void addStandardTimingCommands(CLI::App& app);
 // tqx timing edit (cmd_edit.cpp); call after addTimingCommands.
 void addTimingEditCommand(CLI::App& app);
 // tqx board ... (cmd_board.cpp)

@@ -20,6 +20,7 @@ int run(int argc, char** argv) {
                "  130  tqx play was interrupted before the output started\n"
                "  other  the command line could not be parsed (message on stderr)");
     tqx::tool::addTimingCommands(app);
+    tqx::tool::addStandardTimingCommands(app);
     tqx::tool::addTimingEditCommand(app);
     tqx::tool::addBoardCommands(app);
     tqx::tool::addFileCommands(app);

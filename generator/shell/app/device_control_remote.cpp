@@ -27,8 +27,12 @@ void DeviceControlRemote::setOption(remote::ControlOption option, bool checked) 
     dialog_.setOption(static_cast<int>(option), checked);
 }
 
+void DeviceControlRemote::keepPlayRange(uint32_t first, uint32_t last) {
+    dialog_.keepPlayRange(first, last);
+}
+
 uint32_t DeviceControlRemote::readOutputCount() {
-    return dialog_.outputFrameCounter();
+    return dialog_.readOutputFrameCounter();
 }
 
 void DeviceControlRemote::destroyWindow() {

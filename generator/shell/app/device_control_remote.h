@@ -17,8 +17,7 @@ public:
     void play() override;
     void stop() override;
     void setOption(remote::ControlOption option, bool checked) override;
-    // The play range reaches the engine through the document at the dialog's next start.
-    void keepPlayRange(uint32_t, uint32_t) override {}
+    void keepPlayRange(uint32_t first, uint32_t last) override;
     uint32_t readOutputCount() override;
     void destroyWindow() override;
 

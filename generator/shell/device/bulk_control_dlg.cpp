@@ -479,6 +479,21 @@ uint32_t CBulkControlDlg::outputFrameCounter() const {
     return engine_ ? engine_->outputFrames() : 0;
 }
 
+uint32_t CBulkControlDlg::readOutputFrameCounter() {
+    // Not while the engine's thread opens or closes the board: the control object's open state is not
+    // for two threads at once. Its register reads are, and the engine serialises the counter update.
+    if (!engine_ || !engineStarted_ || tearingDown_)
+        return outputFrameCounter();
+    const uint32_t counter = engine_->readOutputFrames();
+    outputFrame_->setText(QString::number(counter));
+    return counter;
+}
+
+void CBulkControlDlg::keepPlayRange(uint32_t first, uint32_t last) {
+    if (engine_)
+        engine_->setPlayRange({first, last});
+}
+
 void CBulkControlDlg::closeEvent(QCloseEvent* event) {
     event->ignore();
     reject();

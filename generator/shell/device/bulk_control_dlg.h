@@ -41,6 +41,12 @@ public:
     // 0 idle, 1 starting, 2 priming or stopped; a command still running on the engine's thread is busy.
     int busyState() const;
     uint32_t outputFrameCounter() const;
+    // The remote output-count message: reads the board's status now, shows the counter in "Current
+    // Output Frame" and answers it. Without a running engine, the last counter, unread.
+    uint32_t readOutputFrameCounter();
+    // The remote play-range message on an open dialog: the range is kept for the engine's next load of
+    // the board memory (Stop, an option change) and for an engine made after a new file.
+    void keepPlayRange(uint32_t first, uint32_t last);
     // Tears the dialog down without the close checks (the remote close message).
     void destroyNow();
     // The close checks (Esc, the close box): refused while the engine works or the board does not answer.

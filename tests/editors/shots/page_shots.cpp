@@ -10,6 +10,7 @@
 #include "tqx/editors/editor_context.h"
 #include "tqx/editors/editor_style.h"
 #include "tqx/editors/editor_ui.h"
+#include "tqx/editors/standard_timing_dlg.h"
 #include "tqx/editors/timer_dialog.h"
 #include "tqx/qt/about_dialog.h"
 
@@ -31,7 +32,9 @@ namespace {
 
 // A 1080p timing with the clock tables, as a board's timing file holds it.
 const char* const kTiming = "[TQXGenerator]\n"
-                            "VCLK0=27\nVCLK1=74.25\nVCLK2=148.5\nVCLKM0=74.25\nVCLKM1=148.5\n"
+                            "VCLK0=27\nVCLK0_VAL=27,1,1,1,20\nVCLK1=74.25\nVCLK1_VAL=36,1,33,40,8\n"
+                            "VCLK2=148.5\nVCLK2_VAL=36,1,33,40,4\nVCLKM0=74.25\nVCLKM0_VAL=297,2,1,1,40\n"
+                            "VCLKM1=148.5\nVCLKM1_VAL=297,2,1,1,20\n"
                             "TXCLK0=400\nTXCLK1=800\nTXCLK2=1000\n"
                             "PicWidth=1920\nPicHeight=1080\nHBlank=280\nVBlank=45\nHFP=88\nHBP=148\n"
                             "VFP=4\nVBP=36\nSysClock=148.5\nClockSize=16\nColorSize=16\nSyncCode=1\n"
@@ -121,6 +124,15 @@ int main(int argc, char** argv) {
     parallelGenerator.LoadControls();
     shootDialog(parallelGenerator, outDir, QStringLiteral("ParallelGenerator"));
 
+    // "Standard timing..." and what it fills in.
+    StandardTimingDlg chooser;
+    chooser.Select(tqx::timing::TimingStandard::Dmt, QStringLiteral("1920x1080@60"));
+    shootDialog(chooser, outDir, QStringLiteral("StandardTiming"));
+    if (const auto chosen = chooser.Chosen()) {
+        parallelGenerator.ApplyStandardTiming(*chosen);
+    }
+    shootDialog(parallelGenerator, outDir, QStringLiteral("ParallelGeneratorStandard"));
+
     mipi::MIPITimingGeneratorDlg mipiGenerator(ui, QStringLiteral("MipiTimer"));
     mipiGenerator.m_width = 1920;
     mipiGenerator.m_height = 1080;
@@ -128,6 +140,32 @@ int main(int argc, char** argv) {
     mipiGenerator.m_pixelFormat = 1;
     mipiGenerator.LoadControls();
     shootDialog(mipiGenerator, outDir, QStringLiteral("MipiGenerator"));
+
+    // A clock the table does not list: the warning line under the output boxes of ParaTimer's Advance page.
+    {
+        QFile offFile(file);
+        const QByteArray offTiming = QByteArray(kTiming).replace("SysClock=148.5", "SysClock=173");
+        if (!offFile.open(QIODevice::WriteOnly) || offFile.write(offTiming) < 0) {
+            std::fprintf(stderr, "cannot write the timing file\n");
+            return 1;
+        }
+    }
+    {
+        const EditorProfile profile = parallel::makeParallelProfile(false, QStringLiteral("1.0.1.3"));
+        HelperPtr helper(CreateTQXControlHelper());
+        helper->LoadFile(nativePath(file).constData(), nativePath(file).constData(), profile.boardKind);
+        EditorContext context;
+        context.helper = helper.get();
+        context.timingFile = file;
+        context.programDir = work.path();
+        context.messageCaption = profile.messageCaption;
+        context.ui = &ui;
+        CTimerDlg dialog(profile, context);
+        dialog.show();
+        dialog.activateWindow();
+        dialog.Tabs()->setCurrentIndex(2);
+        save(&dialog, outDir, QStringLiteral("ParaTimer-clock-warning"));
+    }
 
     easydsi::EasyDsiTimerDlg easyDsi(ui, {594.0, 1188.0}, easydsi::DsiRequest{});
     shootDialog(easyDsi, outDir, QStringLiteral("EasyDsiTimer"));

@@ -22,10 +22,12 @@ TEST(GeneratorDialogs, TabOrderFollowsTheRows) {
         int chainLength;       // the widgets after "Width", OK and Cancel included
         const char* rowsAfter; // the object names of the row controls after "Width"
     } cases[] = {
-        // Width, height, pixel format, bit width, clock, frame rate, V-Blank, then OK and Cancel.
-        {&parallelDialog, 8, "ctl1082,ctl1179,ctl1180,ctl1181,ctl1084,ctl1085"},
-        // Width, height, pixel format, frame rate, V-Blank, "Separate HS/DE", then OK and Cancel.
-        {&mipiDialog, 7, "ctl1082,ctl1179,ctl1084,ctl1085,ctl1000"},
+        // Width, height, pixel format, bit width, clock, frame rate, V-Blank, "Standard timing...", then
+        // OK and Cancel.
+        {&parallelDialog, 9, "ctl1082,ctl1179,ctl1180,ctl1181,ctl1084,ctl1085,ctl1190"},
+        // Width, height, pixel format, frame rate, V-Blank, "Separate HS/DE", "Standard timing...", then OK
+        // and Cancel.
+        {&mipiDialog, 8, "ctl1082,ctl1179,ctl1084,ctl1085,ctl1000,ctl1190"},
     };
     for (const auto& c : cases) {
         QStringList names;

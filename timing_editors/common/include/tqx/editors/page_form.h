@@ -96,6 +96,8 @@ public:
     TqxComboBox* List(int id, const QString& label, const QStringList& items, const QString& unit = {});
     QCheckBox* Check(int id, const QString& text);
     QPushButton* Button(int id, const QString& text);
+    // A text across the row, hidden until it has something to say.
+    QLabel* Note();
     // Two edits on one row (the SAV/EAV code word pairs).
     void EditPair(int idA, const QString& labelA, int idB, const QString& labelB, QLineEdit** a,
                   QLineEdit** b);

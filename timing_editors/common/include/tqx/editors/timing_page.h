@@ -36,6 +36,10 @@ protected:
 
     // The record's FrmWidth, FrmHeight and the library's frame rate, in the output boxes.
     void ShowRecordOutput();
+    // The output boxes, followed by the clock the board makes for the record's SysClock.
+    void ShowOutput(int32_t frameWidth, int32_t frameHeight, double fps);
+    // The pixel-clock table the page's clock list offers, which the board programs from.
+    virtual ePCLKRegisterType PixelClockTable() const { return ePCLKRegisterType_VCLKM; }
     // Live recalculation on every text change of the edits and selection change of the lists.
     void RecalcOnChange(std::initializer_list<QLineEdit*> edits);
     void RecalcOnChange(std::initializer_list<QComboBox*> lists);
