@@ -3,7 +3,8 @@
 # generated demo clip (1080p UYVY colour bars with a moving marker and the frame number) and the board
 # selected. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set) or without the Qt programs, it
 # says so and plays the same clip headless with `tqx play` instead, with a progress line.
-# A file given as the first argument is opened instead of the demo clip. TQX_RUN_KIND picks another
+# A file given as the first argument is opened instead of the demo clip, and so is a test pattern
+# ("pattern:colorbars100"). TQX_RUN_KIND picks another
 # board kind (for example "TQX-03-MIPI"); TQX_RUN_SECONDS is the headless play time (default 10).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +26,10 @@ export TQX_BOARD_SIM=$socket
 "$bin/tqx" board list
 
 if [ $# -ge 1 ]; then
-  clip=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+  case $1 in
+    pattern:*) clip=$1 ;; # a test pattern (docs/test-patterns.md) names no file
+    *) clip=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") ;;
+  esac
 else
   clip=$rundir/demo.frm
   [ -f "$clip" ] || "$bin/tqx" demo-clip "$clip"

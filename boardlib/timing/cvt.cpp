@@ -1,8 +1,9 @@
 // The VESA Coordinated Video Timings formulas: standard blanking, reduced blanking v1 and v2.
 //
-// Standard blanking and reduced blanking v1 follow CVT 1.2, reduced blanking v2 CVT 2.0. The X.Org `cvt`
-// tool departs from the formula in three places, and VESA's own DMT entries made by CVT side with the
-// formula (docs/standard-timings.md).
+// Standard blanking and reduced blanking v1 are computed as the X.Org `cvt` tool computes them, in the
+// same single-precision steps, so that a modeline made here is the one the tool prints
+// (docs/standard-timings.md lists where that departs from VESA's own spreadsheet). Reduced blanking v2
+// follows CVT 2.0.
 #include "timing/cvt.h"
 
 #include <cmath>
@@ -16,49 +17,53 @@ constexpr double kMinVSyncBackPorchUs = 550.0; // standard blanking
 constexpr int kMinVPorch = 3;
 constexpr int kMinVBackPorch = 6;
 constexpr double kRbMinVBlankUs = 460.0;
-constexpr double kClockStepKHz = 250.0;
+constexpr long long kClockStepKHz = 250;
 
-// The VSYNC width that tells a receiver the aspect ratio (standard blanking and reduced blanking v1). The
-// ratios are compared in integer arithmetic, so 1280 x 768 counts as 15:9, as the DMT entries made by
-// CVT have it.
+// The VSYNC width that tells a receiver the aspect ratio (standard blanking and reduced blanking v1). As
+// in the `cvt` tool, a ratio counts only when the height divides by its denominator, so 1280 x 768 is a
+// custom ratio (VSYNC 10), not 15:9.
 int aspectVSync(int width, int height) {
-    if (height * 4 / 3 == width)
+    if (height % 3 == 0 && height * 4 / 3 == width)
         return 4;
-    if (height * 16 / 9 == width)
+    if (height % 9 == 0 && height * 16 / 9 == width)
         return 5;
-    if (height * 16 / 10 == width)
+    if (height % 10 == 0 && height * 16 / 10 == width)
         return 6;
     if (height % 4 == 0 && height * 5 / 4 == width)
         return 7;
-    if (height * 15 / 9 == width)
+    if (height % 9 == 0 && height * 15 / 9 == width)
         return 7;
     return 10;
 }
 
-// floor(value / step) * step, forgiving the last bits of rounding so that an exact product such as
-// 133.32 MHz is not taken one step down.
-long long floorToStep(double value, double step) {
-    return static_cast<long long>(std::floor(value / step + 1e-9)) * static_cast<long long>(step);
+// The tool's pixel clock: the total pixels over its single-precision line period, in whole kHz, rounded
+// down to 0.25 MHz.
+long long toolClockKHz(int hTotal, float hPeriodUs) {
+    const auto kHz = static_cast<long long>(hTotal * 1000.0 / hPeriodUs);
+    return kHz - kHz % kClockStepKHz;
 }
 
-VideoTiming standardBlanking(int width, int height, double rate, int vSync) {
+VideoTiming standardBlanking(int width, int height, float rate, int vSync) {
     VideoTiming t;
     t.standard = TimingStandard::Cvt;
-    const double hPeriodUs = (1000000.0 / rate - kMinVSyncBackPorchUs) / (height + kMinVPorch);
+    const float hPeriodUs =
+        static_cast<float>(1000000.0 / rate - kMinVSyncBackPorchUs) / static_cast<float>(height + kMinVPorch);
     int vSyncBackPorch = static_cast<int>(kMinVSyncBackPorchUs / hPeriodUs) + 1;
-    if (vSyncBackPorch < vSync + kMinVBackPorch)
-        vSyncBackPorch = vSync + kMinVBackPorch;
+    // The tool's minimum is VSYNC + 3 lines (VESA's spreadsheet: + 6).
+    if (vSyncBackPorch < vSync + kMinVPorch)
+        vSyncBackPorch = vSync + kMinVPorch;
     // Ideal blanking duty cycle C' - M' x H_PERIOD with C' = 30 %, M' = 300 %/kHz, at least 20 %.
-    double duty = 30.0 - 300.0 * hPeriodUs / 1000.0;
-    if (duty < 20.0)
-        duty = 20.0;
-    int hBlank = static_cast<int>(width * duty / (100.0 - duty));
+    auto duty = static_cast<float>(30 - 300 * hPeriodUs / 1000.0);
+    if (duty < 20.0f)
+        duty = 20.0f;
+    auto hBlank = static_cast<int>(static_cast<float>(width) * duty / (100.0 - duty));
     hBlank -= hBlank % (2 * kCellGranularity);
     const int hTotal = width + hBlank;
     const int syncEnd = width + hBlank / 2; // the back porch is half the blanking
-    // The sync is 8 % of the line, rounded down to whole character cells.
-    const int hSync = hTotal * 8 / 100 / kCellGranularity * kCellGranularity;
-    const int syncStart = syncEnd - hSync;
+    // The sync starts on the first whole cell after 8 % of the line before its end; that makes it one
+    // cell shorter than VESA's when 8 % of the line is already a whole number of cells.
+    const int nominalSync = hTotal * 8 / 100;
+    const int syncStart = (syncEnd - nominalSync) / kCellGranularity * kCellGranularity + kCellGranularity;
 
     t.hActive = width;
     t.hFrontPorch = syncStart - width;
@@ -68,17 +73,18 @@ VideoTiming standardBlanking(int width, int height, double rate, int vSync) {
     t.vFrontPorch = kMinVPorch;
     t.vSync = vSync;
     t.vBackPorch = vSyncBackPorch - vSync;
-    t.pixelClockKHz = floorToStep(hTotal * 1000.0 / hPeriodUs, kClockStepKHz);
+    t.pixelClockKHz = toolClockKHz(hTotal, hPeriodUs);
     t.hSyncPositive = false;
     t.vSyncPositive = true;
     return t;
 }
 
-VideoTiming reducedBlankingV1(int width, int height, double rate, int vSync) {
+VideoTiming reducedBlankingV1(int width, int height, float rate, int vSync) {
     VideoTiming t;
     t.standard = TimingStandard::CvtRb;
-    const double hPeriodUs = (1000000.0 / rate - kRbMinVBlankUs) / height;
-    int vBlank = static_cast<int>(kRbMinVBlankUs / hPeriodUs) + 1;
+    const float hPeriodUs =
+        static_cast<float>(1000000.0 / rate - kRbMinVBlankUs) / static_cast<float>(height);
+    auto vBlank = static_cast<int>(static_cast<float>(kRbMinVBlankUs) / hPeriodUs + 1);
     if (vBlank < kMinVPorch + vSync + kMinVBackPorch)
         vBlank = kMinVPorch + vSync + kMinVBackPorch;
     const int hTotal = width + 160; // fixed blanking: 48 front porch, 32 sync, 80 back porch
@@ -90,11 +96,27 @@ VideoTiming reducedBlankingV1(int width, int height, double rate, int vSync) {
     t.vFrontPorch = kMinVPorch;
     t.vSync = vSync;
     t.vBackPorch = vBlank - kMinVPorch - vSync;
-    // The clock makes the requested rate from the totals (not from the estimated line period).
-    t.pixelClockKHz = floorToStep(rate * (height + vBlank) * hTotal / 1000.0, kClockStepKHz);
+    // As the tool does, from the estimated line period (VESA's spreadsheet: from the rate and totals).
+    t.pixelClockKHz = toolClockKHz(hTotal, hPeriodUs);
     t.hSyncPositive = true;
     t.vSyncPositive = false;
     return t;
+}
+
+// X servers call 1360 x 768 panels 1366 wide; the tool does too, moving the sync one pixel earlier and
+// keeping the totals.
+void widenTo1366(VideoTiming& t) {
+    if (t.hActive != 1360 || t.vActive != 768)
+        return;
+    t.hActive = 1366;
+    t.hFrontPorch -= 7;
+    t.hBackPorch += 1;
+}
+
+// floor(value / step) * step, forgiving the last bits of rounding so that an exact product such as
+// 133.32 MHz is not taken one step down.
+long long floorToStep(double value, double step) {
+    return static_cast<long long>(std::floor(value / step + 1e-9)) * static_cast<long long>(step);
 }
 
 VideoTiming reducedBlankingV2(int width, int height, double rate) {
@@ -126,40 +148,41 @@ VideoTiming reducedBlankingV2(int width, int height, double rate) {
 } // namespace
 
 std::variant<VideoTiming, CvtError> cvtTiming(int width, int height, double rate, TimingStandard standard) {
+    if (standard != TimingStandard::Cvt && standard != TimingStandard::CvtRb &&
+        standard != TimingStandard::CvtRb2)
+        return CvtError{"not a CVT standard"};
     if (width <= 0 || height <= 0 || !(rate > 0.0) || !std::isfinite(rate))
         return CvtError{"a CVT mode needs a positive width, height and rate"};
     if (width > 65535 || height > 65535 || rate > 1000.0)
         return CvtError{"CVT modes are made up to 65535 x 65535 at 1000 Hz"};
-    if (standard == TimingStandard::Cvt || standard == TimingStandard::CvtRb) {
-        if (width % kCellGranularity != 0)
-            return CvtError{
-                "CVT needs a width that is a multiple of 8 (reduced blanking v2 takes any width)"};
-        // Below this the line period is shorter than the fixed vertical blanking leaves room for.
-        if (1000000.0 / rate <= (standard == TimingStandard::Cvt ? kMinVSyncBackPorchUs : kRbMinVBlankUs))
-            return CvtError{"the rate is too high for the CVT blanking"};
-    } else if (standard == TimingStandard::CvtRb2) {
-        if (1000000.0 / rate <= kRbMinVBlankUs)
-            return CvtError{"the rate is too high for the CVT blanking"};
-    }
+    // Below this the line period is shorter than the fixed vertical blanking leaves room for.
+    if (1000000.0 / rate <= (standard == TimingStandard::Cvt ? kMinVSyncBackPorchUs : kRbMinVBlankUs))
+        return CvtError{"the rate is too high for the CVT blanking"};
+    // The tool takes the rate in single precision and a width rounded up to whole character cells.
+    const auto toolRate = static_cast<float>(rate);
+    const int cellWidth = (width + kCellGranularity - 1) / kCellGranularity * kCellGranularity;
     VideoTiming t;
     switch (standard) {
     case TimingStandard::Cvt:
-        t = standardBlanking(width, height, rate, aspectVSync(width, height));
+        t = standardBlanking(cellWidth, height, toolRate, aspectVSync(cellWidth, height));
+        widenTo1366(t);
         break;
-    case TimingStandard::CvtRb: {
-        const double multiple = rate / 60.0;
-        if (std::fabs(multiple - std::round(multiple)) > 1e-9)
+    case TimingStandard::CvtRb:
+        if (std::fmod(toolRate, 60.0f) != 0.0f)
             return CvtError{"CVT reduced blanking (v1) is defined for rates that are multiples of 60 Hz; "
                             "use cvt-rb2 for other rates"};
-        t = reducedBlankingV1(width, height, rate, aspectVSync(width, height));
+        t = reducedBlankingV1(cellWidth, height, toolRate, aspectVSync(cellWidth, height));
+        widenTo1366(t);
         break;
-    }
     case TimingStandard::CvtRb2:
         t = reducedBlankingV2(width, height, rate);
         break;
     default:
-        return CvtError{"not a CVT standard"};
+        break;
     }
+    // The tool's modeline fields are 16-bit and wrap beyond this; the timing would be another one.
+    if (standard != TimingStandard::CvtRb2 && (t.hTotal() > 65535 || t.vTotal() > 65535))
+        return CvtError{"CVT modes are made up to 65535 total pixels and lines"};
     if (t.pixelClockKHz <= 0 || t.pixelClockKHz > 0x7FFFFFFF)
         return CvtError{"the pixel clock of this mode is out of range"};
     // Very narrow modes round the blanking down to nothing.

@@ -2,6 +2,8 @@
 #include "bulk_data.h"
 
 #include "file_kind.h"
+#include "pattern_spec.h"
+#include "test_pattern.h"
 
 #include <sys/resource.h>
 
@@ -107,6 +109,16 @@ void CTQXBulkData::SetRawFormat(int width, int height, int bitWidth, int endian,
     rawBitWidth_ = bitWidth;
     rawEndian_ = endian;
     rawHeaderOffset_ = headerOffset;
+}
+void CTQXBulkData::SetPatternFormat(int width, int height, int pictureType) {
+    std::lock_guard lock(mutex_);
+    patternWidth_ = width;
+    patternHeight_ = height;
+    patternPictureType_ = pictureType;
+}
+std::string CTQXBulkData::GetPatternError() const {
+    std::lock_guard lock(mutex_);
+    return patternError_;
 }
 int CTQXBulkData::GetKind() const {
     std::lock_guard lock(mutex_);
@@ -231,9 +243,45 @@ bool CTQXBulkData::openOneFile(const std::string& path, int kind) {
     return true;
 }
 
+bool CTQXBulkData::openPattern(const std::string& path) {
+    std::string error;
+    const std::optional<PatternSpec> spec = parsePatternSpec(patternTextOf(path), error);
+    std::unique_ptr<TestPattern> pattern;
+    if (spec) {
+        const std::array<int, 2> size =
+            spec->size.value_or(std::array<int, 2>{patternWidth_, patternHeight_});
+        pattern = TestPattern::create(*spec, size[0], size[1],
+                                      spec->pictureType.value_or(patternPictureType_), error);
+    }
+    if (!pattern) {
+        patternError_ = error;
+        tqx::generator::showErrorText(sink_, "The test pattern cannot be made: " + error);
+        return false;
+    }
+    auto reader = std::make_unique<CTQXBulkDataInfo>(sink_);
+    if (!reader->AttachPattern(std::move(pattern)))
+        return false;
+    readers_.push_back(std::move(reader));
+    return true;
+}
+
 int CTQXBulkData::doOpen(const char* pathText) {
     resetBase();
+    patternError_.clear();
     const std::string path = pathText ? pathText : "";
+    if (isPatternPath(path)) {
+        // Generated frames: one reader, no file, no folder.
+        if (!openPattern(path)) {
+            resetBase();
+            return 0;
+        }
+        kind_ = kKindPattern;
+        fileNames_.push_back(path);
+        fileCount_ = 1;
+        total_ = readers_[0]->GetFrameCount();
+        currentFileFrames_ = total_;
+        return 1;
+    }
     kind_ = kindOfNamedFile(path);
     folder_ = folderOf(path);
     if (kind_ == kKindUnsupported)

@@ -50,6 +50,11 @@ public:
 
     // Layout of raw files (width, height, bit width, endian flag, header offset); set before Open.
     void SetRawFormat(int width, int height, int bitWidth, int endian, int headerOffset);
+    // Active size and picture type of a test pattern opened by the path form "pattern:TEXT", unless TEXT
+    // names its own (size=, type=); set before Open. Without a call: 1920 x 1080, UYVY.
+    void SetPatternFormat(int width, int height, int pictureType);
+    // Why the last Open of a test pattern failed, in one line ("" when it did not).
+    std::string GetPatternError() const;
     int GetKind() const;
     int GetTotalFrames() const;
     int GetCurrentIndex() const;
@@ -130,9 +135,14 @@ protected:
     int rawBitWidth_ = 16;
     int rawEndian_ = 0;
     int rawHeaderOffset_ = 0;
+    int patternWidth_ = 1920;
+    int patternHeight_ = 1080;
+    int patternPictureType_ = 2;
+    std::string patternError_;
 
 private:
     bool openOneFile(const std::string& path, int kind);
+    bool openPattern(const std::string& path);
 };
 
 namespace tqx::framesource {

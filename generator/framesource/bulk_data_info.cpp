@@ -3,6 +3,7 @@
 
 #include "avi_parser.h"
 #include "byte_source.h"
+#include "test_pattern.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -124,6 +125,37 @@ int CTQXBulkDataInfo::Attach(tqx::platform::ReadFile file, int64_t fileSize) {
     return 1;
 }
 
+int CTQXBulkDataInfo::AttachPattern(std::unique_ptr<tqx::framesource::TestPattern> pattern) {
+    headerRead_ = 0;
+    frameCount_ = 0;
+    currentIndex_ = 0;
+    messagesShown_ = 0;
+    if (!pattern)
+        return 0;
+    mode_ = kModePattern;
+    sFrameHeader h;
+    h.PictureWidth = static_cast<uint32_t>(pattern->width());
+    h.PictureHeight = static_cast<uint32_t>(pattern->height());
+    h.Gradation = static_cast<uint16_t>(pattern->format().bits);
+    h.FrameDataSize = static_cast<int32_t>(pattern->frameBytes());
+    try {
+        // Zeros after the frame, as after a file's frame: the display reads a last partial step from them.
+        frameBuffer_.assign(pattern->frameBytes() + 8, 0);
+    } catch (const std::bad_alloc&) {
+        reportUnusable(
+            format("No memory for a frame of %d bytes; the file has no frames", h.FrameDataSize).c_str());
+        return 0;
+    }
+    header_ = h;
+    headerRead_ = 1;
+    frameDataSize_ = h.FrameDataSize;
+    recordSize_ = h.FrameDataSize;
+    frameCount_ = pattern->frameCount();
+    pattern_ = std::move(pattern);
+    Rewind();
+    return 1;
+}
+
 int CTQXBulkDataInfo::ReadHeader(sFrameHeader& header) {
     if (!headerRead_ && !readHeaderOnce())
         return 0;
@@ -230,6 +262,10 @@ int CTQXBulkDataInfo::readFrameAt(int index, bool sequential) {
     if (frameCount_ <= 0)
         return 0;
     currentIndex_ = index;
+    if (mode_ == kModePattern) {
+        pattern_->render(index, frameBuffer_.data());
+        return 1;
+    }
     const int64_t offset = frameOffset(index);
     if (offset < 0)
         return 0;
@@ -251,6 +287,19 @@ int CTQXBulkDataInfo::readFrameAt(int index, bool sequential) {
 int64_t CTQXBulkDataInfo::ReadFrameInto(int index, unsigned char* dst, std::size_t size) const {
     if (index < 0 || index >= frameCount_)
         return -1;
+    if (mode_ == kModePattern) {
+        const std::size_t frameBytes = pattern_->frameBytes();
+        if (size >= frameBytes) {
+            pattern_->render(index, dst);
+            std::memset(dst + frameBytes, 0, size - frameBytes);
+            return static_cast<int64_t>(frameBytes);
+        }
+        // A slot smaller than a frame (never the engine's): render aside and cut.
+        std::vector<unsigned char> frame(frameBytes);
+        pattern_->render(index, frame.data());
+        std::memcpy(dst, frame.data(), size);
+        return static_cast<int64_t>(size);
+    }
     int64_t offset = frameOffset(index);
     if (offset < 0)
         return -1;

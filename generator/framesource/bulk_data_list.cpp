@@ -2,6 +2,7 @@
 #include "bulk_data_list.h"
 
 #include "file_kind.h"
+#include "pattern_spec.h"
 
 #include <algorithm>
 #include <limits>
@@ -57,7 +58,7 @@ int CTQXBulkDataList::doOpen(const char* pathText) {
     resetList();
     failedName_.clear();
     const std::string path = pathText ? pathText : "";
-    if (kindOfOpenedPath(path) != kKindFrameIndex) {
+    if (isPatternPath(path) || kindOfOpenedPath(path) != kKindFrameIndex) {
         const int result = CTQXBulkData::doOpen(path.c_str());
         if (!result)
             failedName_ = path;

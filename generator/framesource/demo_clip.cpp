@@ -2,6 +2,7 @@
 #include "demo_clip.h"
 
 #include "color.h"
+#include "digit_font.h"
 #include "frame_header.h"
 
 #include <algorithm>
@@ -26,20 +27,6 @@ Yuv yuvOf(int r, int g, int b) {
             static_cast<unsigned char>(yuv.V)};
 }
 
-// 5 x 7 digit shapes, one row per byte, bit 4 the leftmost column.
-constexpr std::array<std::array<uint8_t, 7>, 10> kDigits{{
-    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E},
-    {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
-    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F},
-    {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
-    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02},
-    {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
-    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E},
-    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
-    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E},
-    {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
-}};
-
 class Canvas {
 public:
     Canvas(const DemoClipSize& clip, unsigned char* bytes) : w_(clip.width), h_(clip.height), bytes_(bytes) {}
@@ -61,10 +48,9 @@ public:
     // Draws text of digits with cells of `scale` pixels, its top left corner at (x, y).
     void digits(const std::string& text, int x, int y, int scale, Yuv c) {
         for (const char ch : text) {
-            const auto& shape = kDigits[static_cast<std::size_t>(ch - '0')];
-            for (int row = 0; row < 7; ++row)
-                for (int col = 0; col < 5; ++col)
-                    if ((shape[static_cast<std::size_t>(row)] & (0x10 >> col)) != 0)
+            for (int row = 0; row < kDigitRows; ++row)
+                for (int col = 0; col < kDigitColumns; ++col)
+                    if (digitCell(ch - '0', col, row))
                         fill(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale,
                              c);
             x += 6 * scale;

@@ -68,6 +68,8 @@ std::string_view kindName(int kind) {
         return "AVI file";
     case kKindRaw:
         return "raw file";
+    case kKindPattern:
+        return "test pattern";
     default:
         return "unsupported";
     }

@@ -14,6 +14,7 @@ enum FileKindCode : int {
     kKindFrameIndex = 2,
     kKindAvi = 3,
     kKindRaw = 4,
+    kKindPattern = 5, // a generated test pattern ("pattern:TEXT"), never by extension
 };
 
 // The text from the last "." of the path to its end ("" when there is none).
@@ -24,7 +25,8 @@ int kindOfOpenedPath(std::string_view path);
 int kindOfNamedFile(std::string_view path);
 // The path up to, not including, its last "/", or the whole path when it has none.
 std::string folderOf(std::string_view path);
-// A readable name of a kind code ("frame file", "frame index", "AVI file", "raw file", "unsupported").
+// A readable name of a kind code ("frame file", "frame index", "AVI file", "raw file", "test pattern",
+// "unsupported").
 std::string_view kindName(int kind);
 
 // The most names a frame index may hold.

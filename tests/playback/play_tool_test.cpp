@@ -1,6 +1,8 @@
 // tqx play end to end: the tool program against an in-process simulated board, checked in its output log.
 #include "fixtures.h"
+#include "pattern_spec.h"
 #include "playback_support.h"
+#include "test_pattern.h"
 
 #include "../support/json_document.h"
 
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sys/wait.h>
 #include <thread>
 
@@ -279,6 +282,69 @@ TEST_F(PlayReportTool, TheReportIsAWholeDocumentOnDiskWhileTheRunGoesOn) {
     EXPECT_EQ(final["complete"], true);
     EXPECT_EQ(final["end"], "seconds");
     EXPECT_GT(final["framesOutput"], during["framesOutput"]);
+}
+
+// The frames a pattern plays are the frames it renders, in order, in both modes; with no file and the
+// default timing the 100 % bars go out at 1920 x 1080.
+TEST_F(PlayTool, PlaysATestPatternAsItRendersIt) {
+    auto config = tqx::boardsim::kindConfig("TQX-03");
+    config.speed = 5.0;
+    config.outputLogPath = dir.file("output.log");
+    boards = std::make_unique<tqx::boardsim::TestBoards>(std::vector{config});
+    ASSERT_TRUE(boards->ok());
+    const auto crcsOf = [](const std::string& text, int width, int height) {
+        std::string error;
+        const auto spec = tqx::framesource::parsePatternSpec(text, error);
+        auto pattern = tqx::framesource::TestPattern::create(*spec, width, height, 2, error);
+        std::vector<uint32_t> out;
+        Bytes frame(pattern->frameBytes());
+        for (int n = 0; n < pattern->frameCount(); ++n) {
+            pattern->render(n, frame.data());
+            out.push_back(static_cast<uint32_t>(crc32(0L, frame.data(), static_cast<uInt>(frame.size()))));
+        }
+        return out;
+    };
+    const std::string timing = " --timing '" TQX_DEFAULT_TIMING_FILE "'";
+
+    crcs = crcsOf("moving-box,frames=6,stamp", 64, 32);
+    ASSERT_EQ(std::set<uint32_t>(crcs.begin(), crcs.end()).size(), 6u) << "every frame differs";
+    const ToolRun pc =
+        runTool(dir, "play --pattern moving-box,frames=6,stamp --size 64x32 --once --pc-mode" + timing);
+    ASSERT_EQ(pc.exitCode, 0) << pc.out;
+    EXPECT_EQ(outputOrder(), upTo(6));
+    // The log counts from the simulator's start: each run's lines follow the earlier ones.
+    const auto newLines = [&](std::size_t before) {
+        std::vector<int> order = outputOrder();
+        order.erase(order.begin(),
+                    order.begin() + static_cast<std::ptrdiff_t>(std::min(before, order.size())));
+        return order;
+    };
+    std::size_t before = outputOrder().size();
+    const ToolRun memory =
+        runTool(dir, "play pattern:moving-box,frames=6,stamp,size=64x32 --once --memory-mode" + timing);
+    ASSERT_EQ(memory.exitCode, 0) << memory.out;
+    EXPECT_EQ(newLines(before), upTo(6));
+
+    before = outputOrder().size();
+    crcs = crcsOf("colorbars100", 1920, 1080);
+    const ToolRun bars = runTool(dir, "play --pattern colorbars100 --frames 3 --json" + timing);
+    ASSERT_EQ(bars.exitCode, 0) << bars.out;
+    EXPECT_EQ(tqx::test::jsonDocument(bars.out)["file"], "pattern:colorbars100");
+    const std::vector<int> order = newLines(before);
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order, std::vector<int>(order.size(), 0));
+
+    const std::pair<std::string, std::string> failures[] = {
+        {"play --pattern colorbars100,type=13", "no picture type \"13\""},
+        {"play --pattern white --size 7x8", "need an even width"}, // the options' UYVY
+        {"play clip.frm --size 64x32", "--size applies to test patterns only"},
+        {"play", "give a FILE or --pattern NAME"},
+    };
+    for (const auto& [args, text] : failures) {
+        const ToolRun run = runTool(dir, args + timing);
+        EXPECT_NE(run.exitCode, 0) << args;
+        EXPECT_THAT(run.out, ::testing::HasSubstr(text)) << args;
+    }
 }
 
 } // namespace

@@ -228,6 +228,24 @@ TEST_F(RemoteProgram, LabSequenceExamplePlaysTheFileFromStartToStop) {
     EXPECT_TRUE(program.ends(std::chrono::seconds(10)));
 }
 
+// A test pattern's path form names no file: both clients send it as written and the document opens it.
+TEST_F(RemoteProgram, OpenFileTakesTheTestPatternPathForm) {
+    Program program(dir.path(), socket, "first");
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(socket); })) << program.errors();
+    EXPECT_EQ(tqx("open-file pattern:moving-box,frames=7,size=64x32").output, "0\n");
+    EXPECT_EQ(tqx("get-frame-count").output, "7\n");
+    framesource::test::writeText(dir.file("client.py"),
+                                 "import sys\n"
+                                 "from tqx_remote import Client\n"
+                                 "with Client(sys.argv[1]) as g:\n"
+                                 "    print(g.open_file('pattern:white,size=8x8'), g.get_frame_count())\n");
+    const auto run = runCommand("PYTHONPATH=" + quoted(TQX_PYTHON_DIR) + " python3 " +
+                                quoted(dir.file("client.py")) + " " + quoted(socket.string()) + " 2>&1");
+    EXPECT_EQ(run.output, "0 1\n");
+    EXPECT_EQ(tqx("quit").output, "0\n");
+    EXPECT_TRUE(program.ends(std::chrono::seconds(10)));
+}
+
 // The result of a message sent through client; -100 when no answer came.
 int64_t exchange(SocketClient& client, uint32_t message) {
     Request request;

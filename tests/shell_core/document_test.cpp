@@ -206,3 +206,58 @@ TEST_F(Document, SelectionBeforeAnyFileEnablesOnlyTheUpdates) {
 
 } // namespace
 } // namespace tqx::shell
+
+namespace tqx::shell {
+namespace {
+
+// A test pattern opens through the same path as a file: its size comes from the document's timing file
+// unless it names one, and a picture type it names becomes the options' (saved with the open).
+TEST_F(Document, OpensATestPatternAtTheTimingsActiveSize) {
+    framesource::test::writeText(
+        dir.file("small.tqx"),
+        "[TQXGenerator]\nPicWidth=64\nPicHeight=48\nDEPP=64\nClockSize=16\nColorSize=16\n");
+    doc->SetTimingFile(dir.file("small.tqx"));
+    ASSERT_EQ(doc->OpenFile("pattern:colorbars100,type=rgb24"), 0);
+    EXPECT_EQ(doc->titleFile(), "pattern:colorbars100,type=rgb24");
+    EXPECT_EQ(doc->GetTotalFrames(), 1);
+    EXPECT_EQ(doc->GetViewFrame()->GetPictureWidth(), 64);
+    EXPECT_EQ(doc->GetViewFrame()->GetPictureHeight(), 48);
+    EXPECT_EQ(doc->GetOptions()->GetPictureType(), 12);
+    EXPECT_EQ(doc->GetOptions()->GetFileKind(), 0);
+    EXPECT_EQ(platform::getProfileInt(dir.path() / "TQXGenerator.ini", "TQXGenerator", "PictureType", -1),
+              12);
+    // The display shows the 100 % bars: pixel 0 white, pixel 8 (the yellow bar) red + green.
+    const unsigned char* picture = doc->GetViewFrame()->GetBuffer();
+    EXPECT_EQ((Bytes{picture[0], picture[1], picture[2]}), (Bytes{255, 255, 255}));
+    EXPECT_EQ((Bytes{picture[32], picture[33], picture[34]}), (Bytes{0, 255, 255}));
+
+    // Without a type the options' picture type stays; a size in the text wins over the timing.
+    ASSERT_EQ(doc->OpenFile("pattern:moving-box,size=32x16"), 0);
+    EXPECT_EQ(doc->GetTotalFrames(), 60);
+    EXPECT_EQ(doc->GetViewFrame()->GetPictureWidth(), 32);
+    EXPECT_EQ(doc->GetOptions()->GetPictureType(), 12);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(Document, ATestPatternThatCannotBeMadeFailsTheOpenWithItsReason) {
+    doc->SetTimingFile(dir.file("missing.tqx"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"pattern:white", "the active size comes from the timing file"},
+        {"pattern:plaid,size=8x8", "unknown pattern \"plaid\""},
+        {"pattern:white,size=7x8", "need an even width"}, // the options' YUY2
+    };
+    for (const auto& [path, reason] : cases) {
+        sink.messages.clear();
+        EXPECT_EQ(doc->OpenFile(path), -1) << path;
+        EXPECT_EQ(doc->GetFrameList(), nullptr);
+        EXPECT_EQ(doc->GetOptions()->GetFileKind(), -1);
+        EXPECT_EQ(doc->lastAnalysis().error, AnalysisError::PatternRefused);
+        EXPECT_NE(analysisErrorText(doc->lastAnalysis(), path).find(reason), std::string::npos)
+            << analysisErrorText(doc->lastAnalysis(), path);
+        ASSERT_EQ(sink.messages.size(), 1u) << path;
+        EXPECT_NE(sink.messages[0].text.find(reason), std::string::npos) << sink.messages[0].text;
+    }
+}
+
+} // namespace
+} // namespace tqx::shell

@@ -59,6 +59,25 @@ TEST_F(DeviceSetting, ExitCodeAndPictureSizeDecideTheMessage) {
     }
 }
 
+// A test pattern made at the timing's size follows a written timing instead of being warned about.
+TEST_F(DeviceSetting, ATestPatternIsMadeAgainAtTheEditedSize) {
+    ASSERT_EQ(w.doc->OpenFile("pattern:colorbars75"), 0);
+    ASSERT_EQ(w.doc->GetViewFrame()->GetPictureWidth(), 4);
+    writeStandInEditor(programs(), "ParaTimer", 0);
+    writeTimingFile(w.dir.path() / "TQXGenerator.tqx", 16, 8);
+    w.frame->runCommand(command::kDeviceSetting);
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(w.doc->GetViewFrame()->GetPictureWidth(), 16);
+    EXPECT_EQ(w.doc->GetViewFrame()->GetPictureHeight(), 8);
+
+    // A pattern of its own size is compared like a file.
+    ASSERT_EQ(w.doc->OpenFile("pattern:colorbars75,size=4x2"), 0);
+    w.frame->runCommand(command::kDeviceSetting);
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "The width of the video file(4) and setting(16) does not match.\n"
+                              "The height of the video file (2) and the setting(8) does not match."}));
+}
+
 TEST_F(DeviceSetting, MissingEditorIsReportedAndNothingElseHappens) {
     w.frame->runCommand(command::kDeviceSetting);
     ASSERT_EQ(w.sink.messages.size(), 1u);

@@ -6,7 +6,10 @@
 #include "generator_view.h"
 #include "jump_to_dialog.h"
 #include "shell_ui_support.h"
+#include "test_pattern_dialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -39,6 +42,57 @@ TEST(DialogCommands, OpenAndOptionAnalyseTheFile) {
     frame.runCommand(command::kFileOption);
     EXPECT_EQ(frame.paneText(0), "Analyze Complete");
     EXPECT_EQ(w.doc->GetCurrentFrame(), 0);
+}
+
+// With TQX_SHELL_SHOTS naming a folder, the widget is saved there as a picture for a look by eye.
+void saveShot(QWidget& widget, const char* name) {
+    if (const QByteArray folder = qgetenv("TQX_SHELL_SHOTS"); !folder.isEmpty())
+        widget.grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + QLatin1String(name));
+}
+
+// File > Test Pattern opens the chosen pattern as the document's file, at the window's timing size, and
+// shows the pattern on display when it opens again.
+TEST(DialogCommands, TestPatternOpensThePatternAsTheFile) {
+    WindowFixture w;
+    CMainFrame& frame = *w.frame;
+    framesource::test::writeText(
+        w.file("TQXGenerator.tqx"),
+        "[TQXGenerator]\nPicWidth=640\nPicHeight=360\nDEPP=640\nClockSize=16\nColorSize=16\n");
+    std::string shown;
+    w.prompts.handlers.push_back([&](QDialog& dialog) {
+        auto& d = dynamic_cast<CTestPatternDialog&>(dialog);
+        EXPECT_EQ(d.path(), "pattern:colorbars100,type=yuy2") << "the options' picture type";
+        EXPECT_FALSE(d.bitsBox()->isEnabled());
+        d.patternBox()->setCurrentText(QStringLiteral("ramp-h"));
+        EXPECT_TRUE(d.bitsBox()->isEnabled());
+        d.bitsBox()->setCurrentIndex(1);
+        d.pictureTypeBox()->setCurrentIndex(d.pictureTypeBox()->findData(6));
+        d.stampBox()->setChecked(true);
+        shown = d.pathEdit()->text().toStdString();
+        saveShot(d, "test-pattern-dialog.png");
+        d.accept();
+        return d.result();
+    });
+    frame.runCommand(command::kFileTestPattern);
+    EXPECT_EQ(w.prompts.dialogTitles.back(), "Test Pattern");
+    EXPECT_EQ(shown, "pattern:ramp-h,type=raw10,bits=10,stamp");
+    EXPECT_EQ(w.doc->GetFilePath(), shown);
+    EXPECT_EQ(w.doc->GetOptions()->GetPictureType(), 6);
+    EXPECT_EQ(w.doc->GetTotalFrames(), 60);
+    EXPECT_EQ(w.doc->GetViewFrame()->GetPictureWidth(), 640);
+    EXPECT_EQ(frame.paneText(0), "Analyze Complete");
+    EXPECT_TRUE(w.doc->enableFlags().select);
+    frame.resize(800, 560);
+    saveShot(frame, "test-pattern-window.png");
+
+    // Again: the dialog starts from the pattern on display; Cancel changes nothing.
+    w.prompts.handlers.push_back([](QDialog& dialog) {
+        auto& d = dynamic_cast<CTestPatternDialog&>(dialog);
+        EXPECT_EQ(d.path(), "pattern:ramp-h,type=raw10,bits=10,stamp");
+        return static_cast<int>(QDialog::Rejected);
+    });
+    frame.runCommand(command::kFileTestPattern);
+    EXPECT_EQ(w.doc->GetFilePath(), shown);
 }
 
 TEST(DialogCommands, JumpToAndFileInformationWorkOnTheOpenFile) {

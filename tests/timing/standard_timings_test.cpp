@@ -59,35 +59,40 @@ struct CvtCase {
     Modeline expected;
 };
 
-// The CVT formula's modelines. They are those of the `cvt` tool (xcvt 0.1.2) except where marked: the
-// tool shortens an 8 % HSYNC width that is already a multiple of 8 pixels by 8 (it starts 8 later), and
-// takes the reduced-blanking clock from the estimated line period.
+// Modelines as the `cvt` tool (xcvt 0.1.2) prints them for `cvt W H R` and `cvt -r W H R`. Among them
+// the places where the tool departs from VESA's spreadsheet: the one-cell-shorter HSYNC (640x480,
+// 1280x1024, 1440x900), the reduced-blanking clock from the line period (1280x720, 3840x2160), VSYNC 10
+// for 1280x768, the 3-line minimum VSYNC + back porch (320x200@24), the width rounded up to whole cells
+// (1366) and 1360x768 made 1366 wide.
 constexpr bool P = true;
 constexpr bool N = false;
 const CvtCase kCvtCases[] = {
-    // cvt: 664
-    {640, 480, 60, false, {23750, {640, 656, 720, 800, 480, 483, 487, 500}, N, P}},
+    {640, 480, 60, false, {23750, {640, 664, 720, 800, 480, 483, 487, 500}, N, P}},
     {800, 600, 75, false, {49000, {800, 840, 920, 1040, 600, 603, 607, 629}, N, P}},
     {1024, 768, 60, false, {63500, {1024, 1072, 1176, 1328, 768, 771, 775, 798}, N, P}},
     {1280, 720, 60, false, {74500, {1280, 1344, 1472, 1664, 720, 723, 728, 748}, N, P}},
-    // cvt: 1368
-    {1280, 1024, 60, false, {109000, {1280, 1360, 1496, 1712, 1024, 1027, 1034, 1063}, N, P}},
+    {1280, 1024, 60, false, {109000, {1280, 1368, 1496, 1712, 1024, 1027, 1034, 1063}, N, P}},
+    {1440, 900, 60, false, {106500, {1440, 1528, 1672, 1904, 900, 903, 909, 934}, N, P}},
     {1920, 1080, 60, false, {173000, {1920, 2048, 2248, 2576, 1080, 1083, 1088, 1120}, N, P}},
     {1920, 1080, 50, false, {141500, {1920, 2032, 2232, 2544, 1080, 1083, 1088, 1114}, N, P}},
+    {1920, 1080, 59.94, false, {172750, {1920, 2048, 2248, 2576, 1080, 1083, 1088, 1120}, N, P}},
     {2560, 1440, 60, false, {312250, {2560, 2752, 3024, 3488, 1440, 1443, 1448, 1493}, N, P}},
     {3840, 2160, 30, false, {338750, {3840, 4080, 4488, 5136, 2160, 2163, 2168, 2200}, N, P}},
     {1600, 1200, 85, false, {235000, {1600, 1728, 1896, 2192, 1200, 1203, 1207, 1262}, N, P}},
+    {320, 200, 24, false, {1750, {320, 336, 360, 400, 200, 203, 209, 212}, N, P}},
+    {1366, 768, 60, false, {85250, {1368, 1440, 1576, 1784, 768, 771, 781, 798}, N, P}},
+    {1360, 768, 60, false, {84750, {1366, 1431, 1567, 1776, 768, 771, 781, 798}, N, P}},
     {1024, 768, 60, true, {56000, {1024, 1072, 1104, 1184, 768, 771, 775, 790}, P, N}},
-    // cvt: 63.75 MHz
-    {1280, 720, 60, true, {64000, {1280, 1328, 1360, 1440, 720, 723, 728, 741}, P, N}},
+    {1280, 720, 60, true, {63750, {1280, 1328, 1360, 1440, 720, 723, 728, 741}, P, N}},
+    {1280, 768, 60, true, {68000, {1280, 1328, 1360, 1440, 768, 771, 781, 790}, P, N}},
     {1920, 1080, 60, true, {138500, {1920, 1968, 2000, 2080, 1080, 1083, 1088, 1111}, P, N}},
     {1920, 1200, 120, true, {317000, {1920, 1968, 2000, 2080, 1200, 1203, 1209, 1271}, P, N}},
     {2560, 1440, 60, true, {241500, {2560, 2608, 2640, 2720, 1440, 1443, 1448, 1481}, P, N}},
-    // cvt: 533.00 MHz
-    {3840, 2160, 60, true, {533250, {3840, 3888, 3920, 4000, 2160, 2163, 2168, 2222}, P, N}},
+    {3840, 2160, 60, true, {533000, {3840, 3888, 3920, 4000, 2160, 2163, 2168, 2222}, P, N}},
+    {1360, 768, 60, true, {72000, {1366, 1407, 1439, 1520, 768, 771, 781, 790}, P, N}},
 };
 
-TEST(Cvt, GivesTheFormulasModelines) {
+TEST(Cvt, GivesTheModelinesOfTheCvtTool) {
     for (const CvtCase& c : kCvtCases) {
         const auto standard = c.reduced ? TimingStandard::CvtRb : TimingStandard::Cvt;
         EXPECT_EQ(modeline(cvtOrFail(c.w, c.h, c.rate, standard)), c.expected)
@@ -110,7 +115,10 @@ std::optional<Modeline> liveCvt(int w, int h, double rate, bool reduced) {
     if (at == std::string::npos)
         return std::nullopt;
     std::istringstream line(output.substr(at));
-    std::string word, name, hPolarity, vPolarity;
+    std::string word;
+    std::string name;
+    std::string hPolarity;
+    std::string vPolarity;
     double mhz = 0;
     Modeline m{};
     line >> word >> name >> mhz;
@@ -123,48 +131,37 @@ std::optional<Modeline> liveCvt(int w, int h, double rate, bool reduced) {
     return m;
 }
 
-// Equal to the tool's modeline, or different only where the tool departs from the formula: the HSYNC
-// start 8 later when the formula's sync is a whole number of cells already, a lower reduced-blanking
-// clock, fewer lines when the formula's minimum back porch (6 lines; the tool's is 3) decides.
-bool agreesWithTheTool(const VideoTiming& ours, const Modeline& tool) {
-    Modeline expected = modeline(ours);
-    const bool reduced = ours.standard == TimingStandard::CvtRb;
-    if (!reduced && (ours.hTotal() * 8 / 100) % 8 == 0 && tool.edges[1] == expected.edges[1] + 8)
-        expected.edges[1] += 8;
-    if (reduced && tool.kHz < expected.kHz)
-        expected.kHz = tool.kHz;
-    if (!reduced && ours.vBackPorch == 6 && tool.edges[7] < expected.edges[7])
-        expected.edges[7] = tool.edges[7];
-    return expected == tool;
-}
-
-TEST(Cvt, AgreesWithTheInstalledCvtToolWhereTheToolFollowsTheFormula) {
+TEST(Cvt, AgreesExactlyWithTheInstalledCvtTool) {
     if (std::system("command -v cvt >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "cvt (Debian package xcvt) is not installed; the table above still checks its values";
-    // 1360x768 is left out: the tool prints it as 1366 wide, a habit of X servers, not of the formula.
-    const std::pair<int, int> sizes[] = {{640, 480},   {720, 576},   {800, 600},   {1024, 600},
-                                         {1152, 864},  {1280, 800},  {1400, 1050}, {1440, 900},
-                                         {1680, 1050}, {1920, 1200}, {2048, 1152}, {2560, 1080},
-                                         {3440, 1440}, {4096, 2160}, {5120, 2880}, {7680, 4320}};
-    const double rates[] = {24, 30, 50, 59.94, 60, 75, 85, 120, 144, 240};
+    // Widths that are not whole cells (1366, 1921, 3441) and the sizes the tool widens to 1366 are
+    // included; so are rates that are not multiples of 60, which the tool refuses with reduced blanking.
+    const std::pair<int, int> sizes[] = {{320, 200},   {640, 480},   {720, 576},   {800, 600},   {1024, 600},
+                                         {1152, 864},  {1280, 768},  {1280, 800},  {1353, 768},  {1360, 768},
+                                         {1366, 768},  {1400, 1050}, {1440, 900},  {1680, 1050}, {1921, 1080},
+                                         {1920, 1200}, {2048, 1152}, {2560, 1080}, {3441, 1440}, {4096, 2160},
+                                         {5120, 2880}, {7680, 4320}};
+    const double rates[] = {24, 30, 50, 59.94, 60, 75, 85, 119.88, 120, 144, 180, 240};
     int compared = 0;
     for (const auto& [w, h] : sizes) {
         for (const double rate : rates) {
             for (const bool reduced : {false, true}) {
                 const auto expected = liveCvt(w, h, rate, reduced);
-                // The tool makes reduced blanking only at multiples of 60 Hz; so does the library.
-                if (!expected)
+                const auto ours =
+                    cvtTiming(w, h, rate, reduced ? TimingStandard::CvtRb : TimingStandard::Cvt);
+                const std::string mode = std::to_string(w) + "x" + std::to_string(h) + "@" +
+                                         std::to_string(rate) + (reduced ? " reduced" : "");
+                if (!expected) {
+                    EXPECT_TRUE(std::holds_alternative<CvtError>(ours)) << mode << ": the tool refuses it";
                     continue;
+                }
                 ++compared;
-                const VideoTiming ours =
-                    cvtOrFail(w, h, rate, reduced ? TimingStandard::CvtRb : TimingStandard::Cvt);
-                EXPECT_TRUE(agreesWithTheTool(ours, *expected))
-                    << w << "x" << h << "@" << rate << (reduced ? " reduced" : "") << ": " << modeline(ours)
-                    << " against the tool's " << *expected;
+                ASSERT_TRUE(std::holds_alternative<VideoTiming>(ours)) << mode << ": the tool makes it";
+                EXPECT_EQ(modeline(std::get<VideoTiming>(ours)), *expected) << mode;
             }
         }
     }
-    EXPECT_GT(compared, 200);
+    EXPECT_GT(compared, 300);
 }
 
 TEST(Cvt, ReducedBlankingV2FollowsTheCvt2Formula) {
@@ -188,14 +185,16 @@ TEST(Cvt, RefusesModesTheFormulasDoNotDefine) {
         double rate;
         TimingStandard standard;
     } refused[] = {
-        {1366, 768, 60, TimingStandard::Cvt},       // not a multiple of 8
         {1920, 1080, 50, TimingStandard::CvtRb},    // v1 only at multiples of 60 Hz
+        {1920, 1080, 59.94, TimingStandard::CvtRb}, // (as the tool refuses them)
         {0, 1080, 60, TimingStandard::Cvt},         // no size
         {1920, 1080, 0, TimingStandard::CvtRb2},    // no rate
         {1920, 1080, 2000, TimingStandard::CvtRb2}, // beyond the formula's blanking
         {1920, 1080, 60, TimingStandard::Dmt},      // not a formula
         {65535, 65535, 1, TimingStandard::CvtRb2},  // a frame beyond the 32-bit timing registers
         {8, 11038, 60, TimingStandard::Cvt},        // no horizontal blanking left
+        {1920, 65535, 60, TimingStandard::CvtRb},   // totals beyond the tool's 16-bit fields
+        {65535, 1080, 60, TimingStandard::Cvt},     // (the width rounds up to 65536)
     };
     for (const auto& r : refused)
         EXPECT_TRUE(std::holds_alternative<CvtError>(cvtTiming(r.w, r.h, r.rate, r.standard)))
@@ -253,22 +252,31 @@ TEST(StandardTables, EveryEntryRunsAtItsNominalRate) {
     }
 }
 
-TEST(StandardTables, DmtEntriesMadeByCvtMatchTheFormula) {
-    // DMT adopted these from CVT; the formula must give them back.
+TEST(StandardTables, DmtEntriesMadeByCvtAgainstTheCvtTool) {
+    // DMT adopted these from CVT. The tool's computation gives most of them back; where it departs from
+    // VESA's spreadsheet the published entry keeps VESA's values, and the lookup without a standard
+    // still finds a published entry first.
     const struct {
         int code;
         TimingStandard standard;
-    } adopted[] = {
-        {0x16, TimingStandard::CvtRb}, {0x17, TimingStandard::Cvt},   {0x1B, TimingStandard::CvtRb},
-        {0x1C, TimingStandard::Cvt},   {0x29, TimingStandard::CvtRb}, {0x2E, TimingStandard::CvtRb},
-        {0x2F, TimingStandard::Cvt},   {0x39, TimingStandard::CvtRb}, {0x3A, TimingStandard::Cvt},
-        {0x44, TimingStandard::CvtRb}, {0x45, TimingStandard::Cvt},   {0x4C, TimingStandard::CvtRb}};
+        bool toolAgrees;
+    } adopted[] = {{0x16, TimingStandard::CvtRb, false}, // clock 68.25 MHz and VSYNC 7; the tool 68.00 and 10
+                   {0x17, TimingStandard::Cvt, false},   // VSYNC 7; the tool 10
+                   {0x1B, TimingStandard::CvtRb, true},  {0x1C, TimingStandard::Cvt, true},
+                   {0x29, TimingStandard::CvtRb, true},  {0x2E, TimingStandard::CvtRb, true},
+                   {0x2F, TimingStandard::Cvt, false}, // HSYNC 152; the tool 144
+                   {0x39, TimingStandard::CvtRb, true},  {0x3A, TimingStandard::Cvt, true},
+                   {0x44, TimingStandard::CvtRb, true},  {0x45, TimingStandard::Cvt, true},
+                   {0x4C, TimingStandard::CvtRb, true}};
     for (const auto& a : adopted) {
         const auto table = tqx::timing::dmtTimings();
         const auto it =
             std::find_if(table.begin(), table.end(), [&](const VideoTiming& t) { return t.code == a.code; });
         ASSERT_NE(it, table.end());
-        EXPECT_EQ(modeline(cvtOrFail(it->hActive, it->vActive, 60, a.standard)), modeline(*it)) << a.code;
+        const VideoTiming formula = cvtOrFail(it->hActive, it->vActive, 60, a.standard);
+        EXPECT_EQ(modeline(formula) == modeline(*it), a.toolAgrees) << a.code;
+        const auto found = tqx::timing::findStandardTiming({it->hActive, it->vActive, 60.0, false}, {});
+        EXPECT_EQ(std::get<VideoTiming>(found).standard, TimingStandard::Dmt) << a.code;
     }
 }
 

@@ -207,4 +207,6 @@ def _int32(value):
 
 
 def _path_bytes(path):
-    return os.path.abspath(path).encode("utf-8") + b"\0"
+    # A test pattern ("pattern:NAME,...") names no file and goes as written.
+    text = path if path.startswith("pattern:") else os.path.abspath(path)
+    return text.encode("utf-8") + b"\0"

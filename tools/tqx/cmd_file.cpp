@@ -1,6 +1,7 @@
 // tqx info and tqx render: analyse a file or frame index as TQXGenerator does, and convert one frame.
 #include "commands.h"
 #include "json_output.h"
+#include "pattern_option.h"
 
 #include "bulk_data_list.h"
 #include "file_analysis.h"
@@ -26,12 +27,18 @@ namespace {
 // Player options as the main program reads them, with the command line's overrides (never saved).
 struct PlayerOptionFlags {
     std::string optionsFile;
+    std::string timing;
+    PatternOption pattern;
     std::optional<int> pictureType;
     std::optional<int> memoryAssign;
     std::string raw;
     bool json = false;
 
-    void add(CLI::App& cmd) {
+    void add(CLI::App& cmd, CLI::Option* file) {
+        pattern.add(cmd, file);
+        cmd.add_option("--timing", timing,
+                       "Timing file whose active size a test pattern is made at (default: the suite's "
+                       "timing file, as `tqx paths` shows it)");
         cmd.add_option("--options", optionsFile,
                        "Player options file (default: the player options, as `tqx paths` shows them)");
         cmd.add_option("--picture-type", pictureType,
@@ -72,8 +79,11 @@ struct PlayerOptionFlags {
 };
 
 // The document's analysis; a file it cannot analyse ends the command with the reason.
-std::unique_ptr<CTQXBulkDataList> analyse(const std::string& path, CGenOption& options) {
-    tqx::shell::Analysis analysis = tqx::shell::analyseFile(path, options);
+std::unique_ptr<CTQXBulkDataList> analyse(const std::string& path, CGenOption& options,
+                                          const std::string& timing) {
+    tqx::shell::Analysis analysis =
+        tqx::shell::analyseFile(path, options, tqx::generator::defaultMessageSink(),
+                                timing.empty() ? std::filesystem::path() : std::filesystem::absolute(timing));
     if (!analysis)
         throw CommandError{tqx::shell::analysisErrorText(analysis, path)};
     return std::move(analysis.list);
@@ -135,9 +145,10 @@ std::vector<FileLine> filesOf(CTQXBulkDataList& list) {
     return files;
 }
 
-void runInfo(const std::string& path, const PlayerOptionFlags& flags) {
+void runInfo(const std::string& fileArgument, const PlayerOptionFlags& flags) {
+    const std::string path = flags.pattern.path(fileArgument);
     std::unique_ptr<CGenOption> options = flags.load();
-    std::unique_ptr<CTQXBulkDataList> list = analyse(path, *options);
+    std::unique_ptr<CTQXBulkDataList> list = analyse(path, *options, flags.timing);
     sFrameHeader header;
     list->GetFirstHeader(header);
     const std::vector<FileLine> files = filesOf(*list);
@@ -195,13 +206,14 @@ struct RenderFlags {
     std::string bgra;
 };
 
-void runRender(const std::string& path, const RenderFlags& r, const PlayerOptionFlags& flags) {
+void runRender(const std::string& fileArgument, const RenderFlags& r, const PlayerOptionFlags& flags) {
+    const std::string path = flags.pattern.path(fileArgument);
     if (r.png.empty() == r.bgra.empty())
         throw CommandError{"give exactly one of --png OUT and --bgra OUT"};
     // Opening a frame index changes the current directory: fix the output path first.
     const std::string out = std::filesystem::absolute(r.png.empty() ? r.bgra : r.png).string();
     std::unique_ptr<CGenOption> options = flags.load();
-    std::unique_ptr<CTQXBulkDataList> list = analyse(path, *options);
+    std::unique_ptr<CTQXBulkDataList> list = analyse(path, *options, flags.timing);
     const int total = list->GetTotalFrames();
     if (total == 0)
         throw CommandError{path + " has no frames"};
@@ -261,8 +273,9 @@ void addFileCommands(CLI::App& app) {
             app.add_subcommand("info", "Analyse a frame, AVI, raw or frame index file as TQXGenerator does");
         auto path = std::make_shared<std::string>();
         auto flags = std::make_shared<PlayerOptionFlags>();
-        cmd->add_option("FILE", *path, "File to analyse")->required();
-        flags->add(*cmd);
+        auto* file =
+            cmd->add_option("FILE", *path, "File to analyse (or a test pattern: pattern:NAME[,option...])");
+        flags->add(*cmd, file);
         cmd->callback([path, flags] { runInfo(*path, *flags); });
     }
     {
@@ -271,13 +284,14 @@ void addFileCommands(CLI::App& app) {
         auto path = std::make_shared<std::string>();
         auto flags = std::make_shared<PlayerOptionFlags>();
         auto render = std::make_shared<RenderFlags>();
-        cmd->add_option("FILE", *path, "File to read")->required();
+        auto* file =
+            cmd->add_option("FILE", *path, "File to read (or a test pattern: pattern:NAME[,option...])");
         cmd->add_option("--frame", render->frame, "Frame index (default 0)");
         auto* png = cmd->add_option("--png", render->png, "Write the picture as PNG");
         auto* bgra =
             cmd->add_option("--bgra", render->bgra, "Write the display buffer (4 bytes a pixel: B, G, R, 0)");
         png->excludes(bgra);
-        flags->add(*cmd);
+        flags->add(*cmd, file);
         cmd->callback([path, flags, render] { runRender(*path, *render, *flags); });
     }
 }

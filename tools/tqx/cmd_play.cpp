@@ -1,6 +1,7 @@
 // tqx play: headless playback of a file on a board through the Device Control dialog's engine.
 #include "commands.h"
 #include "json_output.h"
+#include "pattern_option.h"
 
 #include "TQX09USB30/TQXControlMin.h"
 #include "TQX09USB30/TQXResultCodes.h"
@@ -66,6 +67,7 @@ private:
 
 struct PlayOptions {
     std::string file;
+    PatternOption pattern;
     std::string timing;
     std::optional<std::string> device;
     bool once = false;
@@ -127,8 +129,10 @@ std::unique_ptr<CGenOption> loadOptions(const PlayOptions& o) {
     return options;
 }
 
-std::unique_ptr<CTQXBulkDataList> analyse(const std::string& path, CGenOption& options) {
-    tqx::shell::Analysis analysis = tqx::shell::analyseFile(path, options);
+std::unique_ptr<CTQXBulkDataList> analyse(const std::string& path, CGenOption& options,
+                                          const std::filesystem::path& timing) {
+    tqx::shell::Analysis analysis =
+        tqx::shell::analyseFile(path, options, tqx::generator::defaultMessageSink(), timing);
     if (!analysis)
         throw CommandError{tqx::shell::analysisErrorText(analysis, path)};
     if (analysis.list->GetTotalFrames() <= 0)
@@ -162,7 +166,8 @@ void play(const PlayOptions& o) {
     if (!std::filesystem::is_regular_file(timing))
         throw CommandError{"timing file not found: " + timing.string()};
     std::unique_ptr<CGenOption> options = loadOptions(o);
-    std::unique_ptr<CTQXBulkDataList> frames = analyse(o.file, *options);
+    const std::string path = o.pattern.path(o.file);
+    std::unique_ptr<CTQXBulkDataList> frames = analyse(path, *options, timing);
 
     std::unique_ptr<CTQXSettingHelper, ReleaseHelper> settings(CreateTQXControlHelper());
     if (settings == nullptr || settings->LoadFile(timing.c_str(), nullptr, -1) != 0)
@@ -196,7 +201,7 @@ void play(const PlayOptions& o) {
     if (engine.state() != PlaybackState::Primed)
         throw CommandError{"the board memory could not be loaded"};
     if (report)
-        report->describeRun(o.file, deviceId);
+        report->describeRun(path, deviceId); // the file, or the pattern's path form
     if (engine.pcMode()) {
         // Warn before output that the USB link cannot carry; the output starts all the same.
         sFrameHeader header{};
@@ -287,7 +292,7 @@ void play(const PlayOptions& o) {
         report->finish(end);
     if (o.json) {
         Json doc;
-        doc["file"] = o.file;
+        doc["file"] = path;
         doc["mode"] = pcUsed ? "pc" : "memory";
         doc["requestedMode"] = pcRequested ? "pc" : "memory";
         doc["loop"] = options->GetInfinity() != 0;
@@ -309,7 +314,9 @@ void play(const PlayOptions& o) {
 void addPlayCommands(CLI::App& app) {
     auto o = std::make_shared<PlayOptions>();
     CLI::App* cmd = app.add_subcommand("play", "Play a file on a board through the Device Control engine");
-    cmd->add_option("FILE", o->file, "Frame file, AVI, raw file or frame index")->required();
+    auto* file = cmd->add_option(
+        "FILE", o->file, "Frame file, AVI, raw file, frame index or test pattern (pattern:NAME[,...])");
+    o->pattern.add(*cmd, file);
     cmd->add_option("--timing", o->timing,
                     "Timing file (default: the suite's timing file, as `tqx paths` shows it)");
     cmd->add_option("--device", o->device,

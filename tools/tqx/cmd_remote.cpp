@@ -1,6 +1,7 @@
 // tqx remote ...: sends the remote-control messages to a running TQXGenerator over its socket.
 #include "commands.h"
 #include "json_output.h"
+#include "pattern_spec.h"
 
 #include "remote_messages.h"
 #include "socket_client.h"
@@ -108,7 +109,10 @@ void sendCopyData(const RemoteOptions& o, const std::string& name, uint32_t code
 // A path as the program must see it: absolute (it runs in another folder), zero-terminated.
 std::vector<uint8_t> pathData(const std::string& path) {
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    // A test pattern ("pattern:NAME,...") names no file and goes as written.
+    const std::filesystem::path absolute = tqx::framesource::isPatternPath(path)
+                                               ? std::filesystem::path(path)
+                                               : std::filesystem::absolute(path, ec);
     const std::string text = ec ? path : absolute.string();
     std::vector<uint8_t> data(text.begin(), text.end());
     data.push_back(0);

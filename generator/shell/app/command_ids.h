@@ -6,6 +6,8 @@ namespace tqx::shell::command {
 
 inline constexpr int kFileOpen = 57601;
 inline constexpr int kFileOption = 32803;
+// File > Test Pattern...: a command of this program's own, numbered after the others.
+inline constexpr int kFileTestPattern = 32830;
 inline constexpr int kAppExit = 57665;
 inline constexpr int kViewPlay = 32801;
 inline constexpr int kViewStop = 32797;

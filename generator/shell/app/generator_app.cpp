@@ -3,6 +3,7 @@
 
 #include "device_commands.h"
 #include "device_control_remote.h"
+#include "pattern_spec.h"
 #include "start_up.h"
 
 #include <tqx/platform/file_locations.h>
@@ -48,9 +49,11 @@ bool CTQXGeneratorApp::InitInstance(const QStringList& arguments) {
         frame_->show();
     if (!options.file.empty()) {
         // Made absolute first: opening a frame index changes the current directory, and a later
-        // re-analysis (after File Option) must still find the file.
+        // re-analysis (after File Option) must still find the file. A test pattern names no file.
         std::error_code ec;
-        const std::filesystem::path path = std::filesystem::absolute(options.file, ec);
+        const std::filesystem::path path = tqx::framesource::isPatternPath(options.file)
+                                               ? std::filesystem::path(options.file)
+                                               : std::filesystem::absolute(options.file, ec);
         doc_->OpenFile(ec ? options.file : path.string());
     }
     return true;

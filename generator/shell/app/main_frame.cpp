@@ -9,8 +9,10 @@
 #include "gen_option_dialog.h"
 #include "generator_view.h"
 #include "jump_to_dialog.h"
+#include "pattern_spec.h"
 #include "program_runner.h"
 #include "status_texts.h"
+#include "test_pattern_dialog.h"
 #include "window_settings.h"
 
 #include <tqx/platform/file_locations.h>
@@ -48,6 +50,7 @@ const std::vector<CommandText>& commandTexts() {
     static const std::vector<CommandText> kCommands = {
         {command::kFileOpen, "&Open...\tF2", {Qt::Key_F2, QKeySequence(Qt::CTRL | Qt::Key_O)}, "Open"},
         {command::kFileOption, "O&ption... \tF12", {Qt::Key_F12}, "Option"},
+        {command::kFileTestPattern, "&Test Pattern...", {}, "Test Pattern"},
         {command::kAppExit, "E&xit", {}, ""},
         {command::kViewPlay, "&Play", {}, "Play"},
         {command::kViewStop, "&Stop", {}, "Stop"},
@@ -127,6 +130,7 @@ CMainFrame::CMainFrame(const MainFrameSetup& setup, QWidget* parent)
     connect(view_, &CTQXGeneratorView::statusChanged, this, &CMainFrame::refreshStatusBar);
 
     loadWindowSettings();
+    doc_.SetTimingFile(timingFile_);
     doc_.setObserver(this);
     CMainFrame::titleChanged();
     refreshCommandStates();
@@ -174,6 +178,7 @@ void CMainFrame::createActions() {
     handlers_[command::kViewStatusBar] = [this] { statusBar()->setVisible(!statusBar()->isVisible()); };
     handlers_[command::kDeviceSetting] = [this] { onDeviceSetting(); };
     handlers_[command::kFileOption] = [this] { onFileOption(); };
+    handlers_[command::kFileTestPattern] = [this] { onFileTestPattern(); };
     handlers_[command::kViewJumpTo] = [this] { onJumpTo(); };
     handlers_[command::kFileInformation] = [this] { onFileInformation(); };
     handlers_[command::kColorBar] = [this] { onColorBar(); };
@@ -194,7 +199,7 @@ void CMainFrame::createMenus() {
         }
     };
     add(menuBar()->addMenu(QStringLiteral("&File")),
-        {command::kFileOpen, command::kFileOption, 0, command::kAppExit});
+        {command::kFileOpen, command::kFileTestPattern, command::kFileOption, 0, command::kAppExit});
     add(menuBar()->addMenu(QStringLiteral("&View")),
         {command::kViewPlay, command::kViewStop, 0, command::kViewPrev, command::kViewNext,
          command::kViewFirst, command::kViewLast, command::kViewJumpTo, 0, command::kZoomUp,
@@ -401,6 +406,15 @@ void CMainFrame::onFileOpen() {
         doc_.OpenFile(path.toStdString());
 }
 
+void CMainFrame::onFileTestPattern() {
+    CGenOption& options = *doc_.GetOptions();
+    options.Load();
+    // Opened again, the dialog shows the pattern on display (or the defaults in the options' type).
+    CTestPatternDialog dialog(testPatternFormOf(doc_.GetFilePath(), options.GetPictureType()), this);
+    if (prompts_.exec(dialog) == QDialog::Accepted)
+        doc_.OpenFile(dialog.path());
+}
+
 void CMainFrame::onFileOption() {
     clearStatusText();
     CGenOptionDialog dialog(*doc_.GetOptions(), this);
@@ -473,12 +487,17 @@ void CMainFrame::onDeviceSetting() {
     launcher.setRunner(runProgramWithoutInput);
     QWidget* focus = QApplication::focusWidget();
     std::optional<PictureSize> picture;
-    if (doc_.GetViewState() == kViewStatePicture) {
+    // A test pattern made at the timing's size is made again at the edited size instead of being
+    // compared with it.
+    const bool patternFollows = tqx::framesource::patternFollowsTiming(doc_.GetFilePath());
+    if (doc_.GetViewState() == kViewStatePicture && !patternFollows) {
         const CTQXGeneratorViewBulkData* frame = doc_.GetViewFrame();
         picture = PictureSize{frame->GetPictureWidth(), frame->GetPictureHeight()};
     }
-    launcher.OnDeviceSetting(*doc_.GetControl(), static_cast<uint32_t>(doc_.GetDeviceId()), timingFile_,
-                             picture);
+    const EditorRun run = launcher.OnDeviceSetting(
+        *doc_.GetControl(), static_cast<uint32_t>(doc_.GetDeviceId()), timingFile_, picture);
+    if (run.exitCode == 0 && patternFollows)
+        doc_.ReanalyseWithNewOptions();
     if (focus)
         focus->setFocus();
 }

@@ -100,6 +100,7 @@ private:
     void setPlaying(bool playing);
     void onFileOpen();
     void onFileOption();
+    void onFileTestPattern();
     void onJumpTo();
     void onFileInformation();
     void onColorBar();

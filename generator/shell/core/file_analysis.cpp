@@ -2,6 +2,10 @@
 #include "file_analysis.h"
 
 #include "file_kind.h"
+#include "pattern_spec.h"
+
+#include <TQX09USB30/TQXSettingHelper.h>
+#include <tqx/platform/file_locations.h>
 
 #include <filesystem>
 #include <system_error>
@@ -16,10 +20,73 @@ bool isReadableExtension(const std::string& path) {
            framesource::kindOfNamedFile(path) != framesource::kKindUnsupported;
 }
 
+struct ReleaseHelper {
+    void operator()(CTQXSettingHelper* helper) const { helper->Release(); }
+};
+
+// Tells the list the size and picture type a test pattern is made in. false, with the reason, when the
+// pattern takes its size from a timing file that cannot be read.
+bool preparePattern(const std::string& path, CTQXBulkDataList& list, CGenOption& options,
+                    const std::filesystem::path& timingFile, std::string& reason) {
+    std::string error;
+    const std::optional<framesource::PatternSpec> spec =
+        framesource::parsePatternSpec(framesource::patternTextOf(path), error);
+    if (!spec)
+        return true; // the list refuses it with the reason
+    if (spec->pictureType)
+        options.SetPictureType(*spec->pictureType);
+    std::array<int, 2> size{0, 0};
+    if (spec->size) {
+        size = *spec->size;
+    } else {
+        const std::filesystem::path timing = timingFile.empty() ? platform::timingFilePath() : timingFile;
+        const auto active = activeSizeOfTiming(timing);
+        if (!active) {
+            reason = "the active size comes from the timing file " + timing.string() +
+                     ", which cannot be read or gives no size (name one with size=WIDTHxHEIGHT)";
+            return false;
+        }
+        size = *active;
+    }
+    list.SetPatternFormat(size[0], size[1], options.GetPictureType());
+    return true;
+}
+
 } // namespace
 
-Analysis analyseFile(const std::string& path, CGenOption& options, generator::MessageSink& sink) {
+std::optional<std::array<int, 2>> activeSizeOfTiming(const std::filesystem::path& timingFile) {
+    std::unique_ptr<CTQXSettingHelper, ReleaseHelper> helper(CreateTQXControlHelper());
+    std::error_code ec;
+    if (!helper || !std::filesystem::is_regular_file(timingFile, ec) ||
+        helper->LoadFile(timingFile.string().c_str(), nullptr, -1) != 0)
+        return std::nullopt;
+    const sTQXSettingInfo2* info = helper->GetSettingInfo();
+    const int width = CTQXSettingHelper::GetImageWidth(info, static_cast<eBoardType>(info->BoardType));
+    if (width <= 0 || info->PicHeight <= 0)
+        return std::nullopt;
+    return std::array<int, 2>{width, info->PicHeight};
+}
+
+Analysis analyseFile(const std::string& path, CGenOption& options, generator::MessageSink& sink,
+                     const std::filesystem::path& timingFile) {
     Analysis result;
+    if (framesource::isPatternPath(path)) {
+        auto list = std::make_unique<CTQXBulkDataList>(sink);
+        std::string reason;
+        if (preparePattern(path, *list, options, timingFile, reason) && list->Open(path.c_str()) != 0) {
+            options.SetFileKind(0);
+            result.list = std::move(list);
+            return result;
+        }
+        if (reason.empty())
+            reason = list->GetPatternError();
+        else
+            generator::showErrorText(sink, "The test pattern cannot be made: " + reason);
+        options.SetFileKind(-1);
+        result.error = AnalysisError::PatternRefused;
+        result.reason = reason;
+        return result;
+    }
     // Asked first: opening a frame index makes its folder the current directory.
     std::error_code ec;
     const bool exists = !path.empty() && std::filesystem::exists(path, ec);
@@ -62,6 +129,8 @@ std::string analysisErrorText(const Analysis& analysis, const std::string& path)
         return "unsupported file type: " + path;
     case AnalysisError::CannotOpen:
         return "cannot analyse " + path + ": cannot open " + analysis.failedName;
+    case AnalysisError::PatternRefused:
+        return "cannot make " + path + ": " + analysis.reason;
     case AnalysisError::NotAnalysable:
         break;
     }

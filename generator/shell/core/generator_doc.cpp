@@ -73,7 +73,7 @@ bool CTQXGeneratorDoc::AnalyseFile() {
 bool CTQXGeneratorDoc::analyseIntoNewList() {
     frameList_.reset();
     currentFrame_ = 0;
-    lastAnalysis_ = analyseFile(filePath_, *options_, sink_);
+    lastAnalysis_ = analyseFile(filePath_, *options_, sink_, timingFile_);
     if (!lastAnalysis_)
         return false;
     frameList_ = std::move(lastAnalysis_.list);

@@ -15,6 +15,7 @@
 #include <view_bulk_data.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -101,6 +102,11 @@ public:
     void SetStatusText(std::string text);
     void ShowStatusText();
 
+    // The timing file whose active size a test pattern ("pattern:TEXT") is made at; empty: the suite's
+    // timing file. Read at every analysis, so a re-analysis follows an edited timing.
+    void SetTimingFile(std::filesystem::path timingFile) { timingFile_ = std::move(timingFile); }
+    const std::filesystem::path& GetTimingFile() const { return timingFile_; }
+
     // Releases the board control object and makes a new one (before boards are enumerated anew).
     // Callers must not hold the old object.
     void ResetControl();
@@ -153,6 +159,7 @@ private:
     int currentFrame_ = 0;
     double zoom_ = 1.0;
     std::string filePath_;
+    std::filesystem::path timingFile_;
     std::string statusText_;
     std::unique_ptr<CTQXBulkDataList> frameList_;
     std::unique_ptr<CTQXSettingHelper, ReleaseSettingHelper> settingHelper_;
