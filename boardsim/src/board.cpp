@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "answer_queue.h"
 #include "boardsim/sim_wire.h"
@@ -90,11 +92,21 @@ struct SimulatedBoard::Impl {
 
     uint32_t lastReadAddress = 0;
     uint64_t bytesMoved = 0;
+    bool frameWriteBegun = false; // a frame-memory write request began in the current bulk write
     bool silent = false;
     bool unplugged = false;
     bool stopped = false;
 
     bool isRegisterPipe(uint32_t pipe) const { return pipe <= 1; }
+
+    // The slow-host fault's delay for the bulk write just fed: one per frame-memory write request.
+    std::chrono::milliseconds slowHostDelay() {
+        if (!frameWriteBegun || faults.slowHost.count() <= 0 || faults.slowHostBlocks == 0)
+            return std::chrono::milliseconds(0);
+        if (faults.slowHostBlocks > 0)
+            --faults.slowHostBlocks;
+        return faults.slowHost;
+    }
     bool isSerialPipe(uint32_t pipe) const { return !config.identity.hmb && (pipe == 2 || pipe == 3); }
 
     // Checks shared by bulk reads and writes: the board answers at all, and the pipe exists with the
@@ -253,6 +265,7 @@ struct SimulatedBoard::Impl {
             if (frameMemoryOffset(address, offset)) {
                 trace.block('F', address, bytes);
                 registers.frameWriteStarted(offset, bytes);
+                frameWriteBegun = true;
                 dataAddress = offset;
                 phase = RxPhase::kMemoryData;
             } else {
@@ -509,7 +522,7 @@ std::array<uint8_t, 1024> SimulatedBoard::pipeList(std::size_t& bytes) const {
 
 int SimulatedBoard::bulkWrite(uint32_t pipeIndex, std::span<const uint8_t> data, std::size_t& taken) {
     Impl& d = *impl_;
-    std::lock_guard lock(d.mutex);
+    std::unique_lock lock(d.mutex);
     taken = 0;
     if (const int error = d.checkRequest(pipeIndex, false); error != 0)
         return error;
@@ -517,11 +530,18 @@ int SimulatedBoard::bulkWrite(uint32_t pipeIndex, std::span<const uint8_t> data,
     d.registers.advance();
     std::size_t n = data.size();
     const bool present = d.account(n);
+    d.frameWriteBegun = false;
     if (reg)
         d.feedRegisterChannel(data.first(n));
     else
         d.feedSerialChannel(data.first(n));
     taken = n;
+    const std::chrono::milliseconds delay = d.slowHostDelay();
+    if (delay.count() > 0) {
+        // The host's transfer completes late; the board plays on meanwhile (its lock is not held).
+        lock.unlock();
+        std::this_thread::sleep_for(delay);
+    }
     return present ? 0 : ENODEV;
 }
 

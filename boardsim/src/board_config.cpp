@@ -126,6 +126,19 @@ bool parseFault(std::string_view text, FaultConfig& faults) {
         faults.loaderStalls = true;
         return true;
     }
+    if (name == "slow-host" && arg) {
+        // MS, or MS,N for the next N frame-memory writes only.
+        const std::size_t comma = arg->find(',');
+        int ms = 0;
+        int blocks = -1;
+        if (!parseNumber(arg->substr(0, comma), ms) || ms <= 0)
+            return false;
+        if (comma != std::string_view::npos && (!parseNumber(arg->substr(comma + 1), blocks) || blocks < 1))
+            return false;
+        faults.slowHost = std::chrono::milliseconds(ms);
+        faults.slowHostBlocks = blocks;
+        return true;
+    }
     return false;
 }
 

@@ -54,9 +54,10 @@ int run(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--trace", tracePath, "Write the register-access trace to FILE");
     app.add_option("--output-log", outputLog, "Write one line per output frame to FILE");
-    app.add_option("--fault", faults,
-                   "Inject a fault: late-answer[=N], short-read[=N], i2c-status[=S], no-answer[=N], "
-                   "disconnect-after=BYTES, pll-never-locks, pll-lock-attempt=N, loader-stalls");
+    app.add_option(
+        "--fault", faults,
+        "Inject a fault: late-answer[=N], short-read[=N], i2c-status[=S], no-answer[=N], "
+        "disconnect-after=BYTES, pll-never-locks, pll-lock-attempt=N, loader-stalls, slow-host=MS[,N]");
     app.add_option("--i2c-device", i2cDevices,
                    "I2C device ADDR:BITS (7-bit address, 8 or 16-bit register numbers); replaces the "
                    "default devices 0x48:8 and 0x50:16");

@@ -87,6 +87,19 @@ PlaybackEngine::~PlaybackEngine() {
     shutdown();
 }
 
+void PlaybackEngine::setDeliveryObserver(DeliveryObserver* observer) {
+    std::lock_guard lock(deliveryMutex_);
+    delivery_.store(observer, std::memory_order_release);
+}
+
+template <typename Call> void PlaybackEngine::deliver(const Call& call) {
+    if (!listening())
+        return;
+    std::lock_guard lock(deliveryMutex_);
+    if (DeliveryObserver* observer = delivery_.load(std::memory_order_acquire))
+        call(*observer);
+}
+
 void PlaybackEngine::setState(PlaybackState s) {
     if (state_.exchange(s) != s)
         notify(PlaybackEvent::StateChanged);
@@ -394,6 +407,33 @@ PlayRange PlaybackEngine::playRange() const {
     return {static_cast<uint32_t>(packed), static_cast<uint32_t>(packed >> 32)};
 }
 
+bool PlaybackEngine::pollStatus(uint32_t& status) {
+    const uint32_t r = readStatusWords(status);
+    if (r != kTQXSuccess) {
+        deliver([&](DeliveryObserver& o) { o.statusError(StatusSource::Poll, r); });
+        return false;
+    }
+    if (listening()) {
+        const uint32_t counter = outputFrames();
+        deliver([&](DeliveryObserver& o) { o.statusRead(status, counter); });
+        checkLateHalf();
+    }
+    return true;
+}
+
+void PlaybackEngine::checkLateHalf() {
+    if (!halfPending_)
+        return;
+    halfPending_ = false;
+    LateHalfRecord late = pendingHalf_;
+    late.transferEndOutputFrame = outputFrames();
+    // Counters wrap at 2^32 like the board's; the difference says which one is ahead.
+    const bool boardAhead = static_cast<int32_t>(late.transferEndOutputFrame - late.neededAtOutputFrame) > 0;
+    if (late.cause != LateCause::NotRefilled && !boardAhead)
+        return;
+    deliver([&](DeliveryObserver& o) { o.lateHalf(late); });
+}
+
 void PlaybackEngine::sendThread() {
     pthread_setname_np(pthread_self(), "tqx-send");
     std::this_thread::sleep_for(100ms);
@@ -407,9 +447,10 @@ void PlaybackEngine::sendThread() {
             return;
         if (!signalled) {
             uint32_t status = 0;
-            if (readStatus(status) && (status & kStatusHalfRequest) != 0 && finished_.load() == 0) {
+            if (pollStatus(status) && (status & kStatusHalfRequest) != 0 && finished_.load() == 0) {
                 int idle = 0;
-                sendCommand_.compare_exchange_strong(idle, kSendCommandHalf);
+                if (sendCommand_.compare_exchange_strong(idle, kSendCommandHalf))
+                    requestCounter_ = outputFrames();
             }
         }
         const int command = sendCommand_.load();
@@ -432,12 +473,15 @@ void PlaybackEngine::initialTransfer() {
     notify(PlaybackEvent::TransferStarted);
     CTQXControlMin& control = *setup_.control;
     uint64_t sent = 0;
+    TransferRecord transfer;
     {
         std::scoped_lock both(lock0_, lock1_);
         sent = stagedPrime_;
         finished_ = 0;
         const PlayRange range = playRange();
         for (int attempt = 0; attempt < 7; ++attempt) {
+            if (attempt > 0)
+                deliver([&](DeliveryObserver& o) { o.retry(RetryKind::ClockRelock, attempt); });
             const int32_t locked = control.IsClockLocked();
             sFrameRun run{region0_,
                           length0_,
@@ -449,7 +493,7 @@ void PlaybackEngine::initialTransfer() {
                           {range.first, range.last},
                           kHeaderArea};
             if (region0_ != nullptr)
-                control.SendFrames(&run);
+                transfer.result = control.SendFrames(&run);
             if (control.IsClockLocked() == locked)
                 break;
             configurePll();
@@ -458,7 +502,15 @@ void PlaybackEngine::initialTransfer() {
         nextHalf_ = 0;
         if (endLoaded_.load() != 0)
             finished_ = 1;
+        transfer.frames = region0_ != nullptr ? count0_ : 0;
     }
+    // A new load starts the stream again; during output the board's place in its memory no longer
+    // follows from the counter.
+    streamFrames_ = transfer.frames;
+    halfPending_ = false;
+    if (state_.load() == PlaybackState::Playing)
+        ringPhaseKnown_ = false;
+    deliver([&](DeliveryObserver& o) { o.framesSent(transfer); });
     bool latest = false;
     bool primed = false;
     {
@@ -487,21 +539,46 @@ void PlaybackEngine::initialTransfer() {
 
 void PlaybackEngine::halfTransfer() {
     CTQXControlMin& control = *setup_.control;
+    TransferRecord transfer;
+    transfer.kind = TransferKind::Half;
     if (nextHalf_.load() == 1) {
         std::lock_guard lock(lock1_);
         sFrameRun run{
             region1_, length1_, count1_,    geometry_.halfBytes, geometry_.slotSize, geometry_.frameBytes,
             1,        {0, 0},   kHeaderArea};
-        control.SendFrames(&run);
+        transfer.region = 1;
+        transfer.frames = count1_;
+        transfer.repeated = (filled_.load() & 2u) == 0;
+        transfer.result = control.SendFrames(&run);
         nextHalf_ = 0;
         filled_.fetch_and(~2u);
     } else {
         std::lock_guard lock(lock0_);
         sFrameRun run{region0_, length0_, count0_,    0, geometry_.slotSize, geometry_.frameBytes,
                       2,        {0, 0},   kHeaderArea};
-        control.SendFrames(&run);
+        transfer.frames = count0_;
+        transfer.repeated = (filled_.load() & 1u) == 0;
+        transfer.result = control.SendFrames(&run);
         nextHalf_ = 1;
         filled_.fetch_and(~1u);
+    }
+    transfer.firstStreamFrame = streamFrames_;
+    if (!transfer.repeated)
+        streamFrames_ += transfer.frames;
+    if (listening()) {
+        deliver([&](DeliveryObserver& o) { o.framesSent(transfer); });
+        // The board asked for this half when it entered the other one; it needs it again once it has
+        // output the other half. The first status read after the transfer tells whether it got there first.
+        const uint32_t half = geometry_.halfCount;
+        const uint32_t into = ringPhaseKnown_.load() && half > 0 ? requestCounter_ % half : 0;
+        pendingHalf_ = LateHalfRecord{};
+        pendingHalf_.half = transfer.region;
+        pendingHalf_.frames = transfer.frames;
+        pendingHalf_.firstStreamFrame = transfer.firstStreamFrame;
+        pendingHalf_.requestOutputFrame = requestCounter_;
+        pendingHalf_.neededAtOutputFrame = requestCounter_ + (half - into);
+        pendingHalf_.cause = transfer.repeated ? LateCause::NotRefilled : LateCause::TransferLate;
+        halfPending_ = true;
     }
     if (endLoaded_.load() == 1 && filled_.load() == 0)
         finished_ = 1;
@@ -584,18 +661,24 @@ int PlaybackEngine::playDevice() {
     uint32_t setupWord = 0;
     uint32_t playControl = 0;
     bool read = false;
+    uint32_t statusResult = 0;
     {
         std::lock_guard lock(statusMutex_);
-        read = control.GetOutputStatus(&status, &setupWord, &playControl) == kTQXSuccess;
+        statusResult = control.GetOutputStatus(&status, &setupWord, &playControl);
+        read = statusResult == kTQXSuccess;
         std::lock_guard counter(counterMutex_);
         lastByte_ = 0;
     }
+    if (!read)
+        deliver([&](DeliveryObserver& listener) { listener.statusError(StatusSource::Play, statusResult); });
     if (!read || (status & kStatusNotReady) != 0)
         return 0;
     const uint32_t r = control.StartOutput(mode);
     if (r == 1 || r == 2 || r == 3) {
         runScript(kControlStartScript);
         startTimeMs_ = nowMs();
+        ringPhaseKnown_ = true;
+        deliver([](DeliveryObserver& listener) { listener.outputStarted(); });
         notify(PlaybackEvent::OutputStarted);
         return 1;
     }
@@ -624,8 +707,10 @@ PlayResult PlaybackEngine::play() {
         counter_ = 0;
     }
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (attempt > 0)
+        if (attempt > 0) {
             std::this_thread::sleep_for(1000ms);
+            deliver([&](DeliveryObserver& o) { o.retry(RetryKind::PlayDevice, attempt); });
+        }
         if (playDevice() == 1) {
             setState(PlaybackState::Playing);
             return PlayResult::Started;
@@ -642,6 +727,14 @@ int PlaybackEngine::stopDevice() {
     endLoaded_ = 1;
     finished_ = 1;
     setup_.control->StopOutput();
+    if (listening()) {
+        // The counter once the board has stopped, so that a report's count agrees with what was output.
+        uint32_t status = 0;
+        if (state_.load() != PlaybackState::Failed)
+            readStatus(status);
+        const uint32_t counter = outputFrames();
+        deliver([&](DeliveryObserver& o) { o.outputStopped(counter); });
+    }
     for (int waited = 0; waited <= 5000 && (sendCommand_.load() != 0 || fillCommand_.load() != 0);
          waited += 10)
         std::this_thread::sleep_for(10ms);
@@ -673,6 +766,7 @@ bool PlaybackEngine::stop() {
         finished_ = 1;
         stopDevice();
     } else {
+        deliver([&](DeliveryObserver& o) { o.statusError(StatusSource::Stop, r); });
         setState(PlaybackState::Failed);
         stopDevice();
         showResult(r);
@@ -688,11 +782,16 @@ void PlaybackEngine::monitorTick() {
         uint32_t status = 0;
         const uint32_t r = readStatusWords(status);
         if (r != kTQXSuccess) {
+            deliver([&](DeliveryObserver& o) { o.statusError(StatusSource::Monitor, r); });
             setState(PlaybackState::Failed);
             stopDevice();
             showResult(r);
             busy_ = 0;
         } else {
+            if (listening()) {
+                const uint32_t counter = outputFrames();
+                deliver([&](DeliveryObserver& o) { o.statusRead(status, counter); });
+            }
             if ((status & kStatusPassEnded) == kStatusPassEnded && finished_.load() != 0 && !infinity()) {
                 setState(PlaybackState::Stopping);
                 stopDevice();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board_geometry.h"
+#include "delivery_observer.h"
 #include "message_sink.h"
 #include "tqx/platform/auto_reset_event.h"
 
@@ -156,6 +157,10 @@ public:
     // Closing is refused while a worker is busy, or when an open board does not answer.
     bool canClose();
     int viewSyncIntervalMs() const;
+    // Attaches a listener to the delivery of frames (null detaches). Any thread; returns once no call
+    // into the previous listener is running, so the caller may then destroy it. Without a listener the
+    // engine pays one atomic load per event.
+    void setDeliveryObserver(DeliveryObserver* observer);
 
 private:
     void fillThread();
@@ -171,6 +176,11 @@ private:
     void copyFrames(uint8_t* region, uint32_t count);
     bool readStatus(uint32_t& status);
     uint32_t readStatusWords(uint32_t& status); // the result code of GetOutputStatus
+    bool listening() const { return delivery_.load(std::memory_order_acquire) != nullptr; }
+    template <typename Call> void deliver(const Call& call);
+    // FrameSendThread's poll: readStatus, and what a delivery listener is told of it.
+    bool pollStatus(uint32_t& status);
+    void checkLateHalf(); // FrameSendThread, after a successful status read
     void updateCounter(uint8_t byte);
     void setState(PlaybackState s);
     void notify(PlaybackEvent e);
@@ -223,6 +233,20 @@ private:
     std::atomic<int64_t> startTimeMs_{0};
     std::atomic<uint64_t> playRange_{0}; // first in the low, last in the high 32 bits
     std::mutex pllMutex_;                // the settings helper's register block is shared by both callers
+
+    // Delivery listener: checked without a lock, called under deliveryMutex_ so that detaching waits
+    // for a call in progress.
+    std::atomic<DeliveryObserver*> delivery_{nullptr};
+    std::mutex deliveryMutex_;
+    // Late-half detection, FrameSendThread only: new frames sent since the prime, the counter at the
+    // status read that showed the request, and the half transfer awaiting the next status read.
+    LateHalfRecord pendingHalf_;
+    uint64_t streamFrames_ = 0;
+    uint32_t requestCounter_ = 0;
+    bool halfPending_ = false;
+    // The counter counts from the first slot of the board memory: true from Play until a prime during
+    // output, after which the board's place in its memory is no longer known from the counter.
+    std::atomic<bool> ringPhaseKnown_{false};
 
     std::thread fillWorker_;
     std::thread sendWorker_;

@@ -54,6 +54,38 @@ TEST(BoardsimFaults, ShortReadCutsTheAnswer) {
     EXPECT_EQ(c.readRegister(0x080000D0), uint32_t{'O'});
 }
 
+TEST(BoardsimFaults, SlowHostDelaysTheNextFrameMemoryWritesOnly) {
+    TestBoards boards({kindConfig("TQX-03")}, false);
+    ASSERT_TRUE(boards.ok());
+    WireClient c(boards.socketPaths());
+    FaultConfig f;
+    ASSERT_TRUE(parseFault("slow-host=400,2", f));
+    EXPECT_EQ(f.slowHost, 400ms);
+    EXPECT_EQ(f.slowHostBlocks, 2);
+    for (const char* bad : {"slow-host", "slow-host=0", "slow-host=50,0", "slow-host=x", "slow-host=50,"})
+        EXPECT_FALSE(parseFault(bad, f)) << bad;
+    ASSERT_TRUE(parseFault("slow-host=400,2", f));
+    boards.board(0).setFaults(f);
+
+    auto timed = [](auto&& action) {
+        const auto start = std::chrono::steady_clock::now();
+        action();
+        return std::chrono::steady_clock::now() - start;
+    };
+    // A register write is not a frame: it goes through at once and uses up none of the count.
+    EXPECT_LT(timed([&] { c.writeRegister(0xB8000044, 1); }), 400ms);
+    for (int i = 0; i < 3; ++i) {
+        const auto took = timed([&] {
+            ASSERT_EQ(c.write(0, writePacket(0x98000000u + (i << 20), {1, 2})), 0);
+        });
+        if (i < 2)
+            EXPECT_GE(took, 400ms) << i;
+        else
+            EXPECT_LT(took, 400ms) << "only the next two frame writes are slow";
+    }
+    EXPECT_EQ(boards.board(0).peekFrameMemory(0x100000, 4)[0], 1);
+}
+
 TEST(BoardsimFaults, SerialStatusErrorOnEveryCommand) {
     auto config = kindConfig("TQX-03");
     ASSERT_TRUE(parseFault("i2c-status=5", config.faults));

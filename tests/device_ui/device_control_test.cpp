@@ -1,7 +1,7 @@
 // The Device Control dialog from the main window against in-process simulated boards: the opening
 // sequence, a whole Play/Stop cycle checked in the board's output log, the check boxes, boards that
-// play from memory only, no board, a file opened again during output, a window that keeps running, and
-// the remote play range.
+// play from memory only, no board, a file opened again during output, a window that keeps running, the
+// remote play range and the remote delivery report.
 #include "bulk_control_dlg.h"
 #include "command_ids.h"
 #include "device_commands.h"
@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <zlib.h>
 
 #include <algorithm>
@@ -311,6 +312,52 @@ TEST_F(DeviceControl, KeepsARemotePlayRangeForTheNextLoadOfTheBoardMemory) {
     openControl();
     EXPECT_EQ(remotePlayRange(*w.frame, *dialog), (playback::PlayRange{1, 100}));
     EXPECT_EQ(w.doc->playRangeEnd, 100u);
+}
+
+// The remote delivery-report message on the open dialog, through the main window as clients reach it.
+int64_t remoteDeliveryReport(CMainFrame& frame, const std::string& path) {
+    MainFrameRemoteTarget target(frame, std::string());
+    target.setControlDialogProvider([&frame] { return remoteControlDialog(frame); });
+    std::vector<uint8_t> data(path.begin(), path.end());
+    if (!path.empty())
+        data.push_back(0);
+    return remote::handleCopyData(target, remote::COPYDATA_DELIVERY_REPORT, data);
+}
+
+nlohmann::json readJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST_F(DeviceControl, ARemoteDeliveryReportFollowsTheEngineUntilItsEndOrTheDialogsClose) {
+    openControl();
+    const std::filesystem::path first = log.path() / "first.json";
+    ASSERT_EQ(remoteDeliveryReport(*w.frame, first.string()), 0);
+    EXPECT_EQ(readJson(first)["complete"], false) << "written when it begins";
+    dialog->playButton()->click();
+    ASSERT_TRUE(waitFor([&] { return dialog->outputFrameLabel()->text().toInt() >= 12; })) << state();
+    dialog->stopButton()->click();
+    ASSERT_TRUE(waitFor([&] { return dialog->playButton()->isEnabled(); })) << state();
+    ASSERT_EQ(remoteDeliveryReport(*w.frame, ""), 0);
+    EXPECT_EQ(remoteDeliveryReport(*w.frame, ""), -1) << "no report runs any more";
+
+    const nlohmann::json report = readJson(first);
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["complete"], true);
+    EXPECT_EQ(report["end"], "stopped");
+    EXPECT_EQ(report["run"]["file"], w.file("movie.frm"));
+    EXPECT_EQ(report["run"]["mode"], "memory");
+    EXPECT_EQ(report["outputs"].size(), 1u);
+    EXPECT_EQ(report["framesOutput"], loggedCrcs((log.path() / "output.log").string()).size());
+    EXPECT_EQ(report["lateHalfCount"], 0);
+
+    // A report still running when the dialog goes is finished and written.
+    const std::filesystem::path second = log.path() / "second.json";
+    ASSERT_EQ(remoteDeliveryReport(*w.frame, second.string()), 0);
+    dialog->destroyNow();
+    ASSERT_TRUE(waitFor([&] { return !dialog; }));
+    EXPECT_EQ(readJson(second)["end"], "closed");
+    EXPECT_EQ(remoteDeliveryReport(*w.frame, second.string()), -1) << "no dialog";
 }
 
 class MemoryOnlyBoard : public DeviceControl {

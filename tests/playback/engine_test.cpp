@@ -2,6 +2,7 @@
 // in the board's output log, stopping in the middle, a board that disappears.
 #include "TQX09USB30/TQXSettingHelper.h"
 #include "bulk_data_list.h"
+#include "delivery_report.h"
 #include "fixtures.h"
 #include "gen_option.h"
 #include "playback_engine.h"
@@ -9,6 +10,7 @@
 #include "view_bulk_data.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 #include <zlib.h>
 
 #include <atomic>
@@ -753,6 +755,60 @@ TEST(PlaybackEngine, ViewSyncRebuildsTheViewFrameFromTheStreamedFrames) {
         shown = crcOf(Bytes(buffer, buffer + size));
     });
     EXPECT_TRUE(pictures.contains(shown));
+}
+
+TEST(PlaybackEngine, AHalfAskedForBeforeItsRefillIsSentAgainAndReportedLate) {
+    // 126 slots in halves of 63 at 300 frames/s. With view sync asked for, the refill after the board's
+    // first request rebuilds the view frame first, outside the region's lock, and waits there for the
+    // frame list held here. The board asks for half 1 (staged before) and then for half 0 again, whose
+    // region still holds stream frames 126..188: they go out a second time.
+    EngineRig rig(20, true, true, 5.0);
+    ASSERT_TRUE(rig.ok());
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.waitForState(PlaybackState::Primed, 30s));
+    const auto idle = std::chrono::steady_clock::now() + 30s;
+    while (rig.engine->fillCommand() != 0 && std::chrono::steady_clock::now() < idle)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(rig.engine->fillCommand(), 0);
+    DeliveryReport report;
+    rig.engine->setDeliveryObserver(&report);
+
+    std::mutex gate;
+    gate.lock();
+    std::thread holder([&] {
+        rig.frames().WithCurrentFrame([&](const CTQXBulkData::FrameView&) { std::lock_guard wait(gate); });
+    });
+    rig.engine->viewSyncTick();
+    const bool started = rig.engine->play() == PlayResult::Started; // no ASSERT while the holder runs
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (started && report.lateHalfCount() == 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(5ms);
+        rig.engine->monitorTick();
+    }
+    gate.unlock();
+    holder.join();
+    ASSERT_TRUE(started);
+    rig.playFramesThenStop(330, 30s);
+    rig.engine->setDeliveryObserver(nullptr);
+
+    const nlohmann::json doc = nlohmann::json::parse(report.json());
+    EXPECT_EQ(doc["lateHalfCount"], 1) << doc["lateHalves"].dump(2);
+    ASSERT_GE(doc["lateHalves"].size(), 1u);
+    const nlohmann::json& late = doc["lateHalves"][0];
+    EXPECT_EQ(late["half"], 0);
+    EXPECT_EQ(late["cause"], "not-refilled");
+    EXPECT_EQ(late["frames"], 63);
+    EXPECT_EQ(late["firstStreamFrame"], 252);
+    EXPECT_GE(late["requestOutputFrame"], 189);
+    EXPECT_LT(late["requestOutputFrame"], 252);
+    EXPECT_EQ(doc["framesRepeated"], 63);
+    // The board outputs half 0 again with the frames it had: stream frames 126..188 of the 20-frame clip.
+    const std::vector<int> order = rig.outputOrder();
+    ASSERT_GE(order.size(), 315u);
+    for (int i = 0; i < 252; ++i)
+        EXPECT_EQ(order[static_cast<std::size_t>(i)], i % 20) << i;
+    for (int i = 0; i < 63; ++i)
+        EXPECT_EQ(order[static_cast<std::size_t>(252 + i)], (126 + i) % 20) << 252 + i;
 }
 
 } // namespace

@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <sys/wait.h>
+#include <thread>
 
 namespace tqx::playback::test {
 namespace {
@@ -166,6 +169,8 @@ TEST_F(PlayTool, FailuresEndWithAMessageAndNonZeroExit) {
         {"play clip.frm --timing nothere.tqx", "timing file not found"},
         {"play clip.frm --device zz" + timing, "not a hexadecimal device id: zz"},
         {"play clip.frm --once --loop" + timing, "excludes"},
+        {"play clip.frm --report nodir/r.json" + timing, "cannot write the report nodir/r.json"},
+        {"play clip.frm --report-every 5" + timing, "requires --report"},
     };
     for (const auto& [args, text] : cases) {
         const ToolRun run = runTool(dir, args);
@@ -179,6 +184,104 @@ TEST_F(PlayTool, FailuresEndWithAMessageAndNonZeroExit) {
         EXPECT_NE(run.exitCode, 0);
         EXPECT_THAT(run.out, ::testing::HasSubstr("tqx: no board"));
     }
+}
+
+// The delivery report of tqx play: a late half injected by the simulator, a clean run, and the report
+// on disk while the run goes on.
+class PlayReportTool : public PlayTool {
+protected:
+    nlohmann::json readReport() const {
+        std::ifstream in(dir.file("r.json"));
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    std::size_t outputLogFrames() const { return outputOrder().size(); }
+    const std::string timing = " --timing '" TQX_DEFAULT_TIMING_FILE "'";
+};
+
+TEST_F(PlayReportTool, AHalfTransferThatOutlastsTheOtherHalfIsReportedLateWithItsPlace) {
+    // 126 slots in halves of 63 at 300 frames/s: the board outputs a half in 210 ms. After the initial
+    // transfer (126 frame writes), the first 30 writes of the first half transfer are taken 15 ms late
+    // each, so the board reaches half 0 (output frame 126) about 240 ms before its transfer ends. The
+    // transfer of half 1 that follows is quick and in time.
+    setUpBoard(20, 5.0);
+    tqx::boardsim::FaultConfig faults;
+    faults.slowHost = std::chrono::milliseconds(15);
+    faults.slowHostBlocks = 126 + 30;
+    boards->board(0).setFaults(faults);
+    const ToolRun run = runTool(dir, "play clip.frm --loop --pc-mode --frames 400 --report r.json" + timing);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const nlohmann::json report = readReport();
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["complete"], true);
+    EXPECT_EQ(report["end"], "frames");
+    EXPECT_EQ(report["run"]["halfCount"], 63);
+    EXPECT_EQ(report["lateHalfCount"], 1) << report["lateHalves"].dump(2);
+    ASSERT_EQ(report["lateHalves"].size(), 1u);
+    const nlohmann::json& late = report["lateHalves"][0];
+    EXPECT_EQ(late["half"], 0);
+    EXPECT_EQ(late["cause"], "transfer-late");
+    EXPECT_EQ(late["frames"], 63);
+    EXPECT_EQ(late["firstStreamFrame"], 126);
+    EXPECT_GE(late["requestOutputFrame"], 63);
+    EXPECT_LT(late["requestOutputFrame"], 126);
+    EXPECT_EQ(late["neededAtOutputFrame"], 126);
+    EXPECT_GT(late["transferEndOutputFrame"], 126);
+    EXPECT_EQ(report["framesOutput"], outputLogFrames());
+}
+
+TEST_F(PlayReportTool, ACleanRunReportsNoLateHalfAndTheOutputLogsFrameCount) {
+    setUpBoard(20, 2.0);
+    const ToolRun run = runTool(dir, "play clip.frm --loop --pc-mode --frames 300 --report r.json" + timing);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const nlohmann::json report = readReport();
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["lateHalfCount"], 0) << report["lateHalves"].dump(2);
+    EXPECT_TRUE(report["lateHalves"].empty());
+    EXPECT_EQ(report["statusErrorCount"], 0);
+    EXPECT_EQ(report["framesRepeated"], 0);
+    const std::size_t logged = outputLogFrames();
+    EXPECT_GE(logged, 300u);
+    EXPECT_EQ(report["framesOutput"], logged);
+    EXPECT_EQ(report["outputs"].size(), 1u);
+    EXPECT_EQ(report["outputs"][0]["outputFrames"], logged);
+    // The counter over time never goes back and ends at the output's count.
+    const nlohmann::json& samples = report["counterSamples"];
+    ASSERT_GE(samples.size(), 2u);
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        EXPECT_GE(samples[i]["outputFrames"], samples[i - 1]["outputFrames"]) << i;
+    EXPECT_EQ(samples.back()["outputFrames"], logged);
+    // Initial transfers (the first, and the new load after Stop) fill both halves; a half transfer
+    // carries one half.
+    EXPECT_EQ(report["framesSent"],
+              126 * report["initialTransfers"].get<int>() + 63 * report["halfTransfers"].get<int>());
+}
+
+TEST_F(PlayReportTool, TheReportIsAWholeDocumentOnDiskWhileTheRunGoesOn) {
+    setUpBoard(10, 1.0);
+    ToolRun run;
+    std::thread tool([&] {
+        run = runTool(dir, "play clip.frm --loop --pc-mode --seconds 4 --report r.json --report-every 0.3" +
+                               timing);
+    });
+    // A soak killed in the middle leaves what the last periodic write saw.
+    nlohmann::json during;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        during = readReport();
+        if (!during.is_discarded() && during["complete"] == false && during["framesOutput"] > 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    tool.join();
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_FALSE(during.is_discarded());
+    EXPECT_EQ(during["complete"], false);
+    EXPECT_TRUE(during["end"].is_null());
+    EXPECT_GT(during["framesOutput"], 0);
+    const nlohmann::json final = readReport();
+    EXPECT_EQ(final["complete"], true);
+    EXPECT_EQ(final["end"], "seconds");
+    EXPECT_GT(final["framesOutput"], during["framesOutput"]);
 }
 
 // The frames a pattern plays are the frames it renders, in order, in both modes; with no file and the

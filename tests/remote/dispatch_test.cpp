@@ -203,6 +203,38 @@ TEST_F(Remote, OpenFileAndFrameCount) {
     EXPECT_EQ(doc->GetStatusText(), "Analyze Incomplete");
 }
 
+TEST_F(Remote, DeliveryReportStartsWithAPathAndEndsWithoutData) {
+    struct Case {
+        std::vector<uint8_t> data;
+        bool dialogPresent;
+        bool view;
+        bool works;
+        int busy;
+        int64_t expected;
+        const char* call; // what the dialog was asked, or "" for nothing
+    };
+    const Case cases[] = {
+        {pathBytes("/lab/soak.json"), true, true, true, 0, 0, "report /lab/soak.json"},
+        {{}, true, true, true, 0, 0, "report end"},
+        {pathBytes("/lab/soak.json"), true, true, true, 2, 0, "report /lab/soak.json"}, // busy: still done
+        {pathBytes("/nowhere/soak.json"), true, true, false, 0, -1, "report /nowhere/soak.json"},
+        {{}, true, true, false, 0, -1, "report end"}, // none runs
+        {pathBytes("/lab/soak.json"), false, true, true, 0, -1, ""},
+        {pathBytes("/lab/soak.json"), true, false, true, 0, -1, ""},
+        {{'/', 'x'}, true, true, true, 0, 0, ""}, // no terminating zero
+    };
+    for (const Case& c : cases) {
+        FakeDialog fake;
+        fake.reportWorks = c.works;
+        fake.busy = c.busy;
+        target.dialog = c.dialogPresent ? &fake : nullptr;
+        target.view = c.view;
+        EXPECT_EQ(copyData(COPYDATA_DELIVERY_REPORT, c.data), c.expected) << c.call;
+        EXPECT_EQ(fake.calls, std::string(c.call).empty() ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{c.call});
+    }
+}
+
 TEST_F(Remote, MalformedCopyDataDoesNothing) {
     const std::string path = dir.file("clip.frm");
     const std::vector<uint8_t> unterminated(path.begin(), path.end());

@@ -143,6 +143,9 @@ TEST_F(RemoteProgram, ToolDrivesTheHiddenProgramAndQuitEndsIt) {
          "-4\ntqx: load-timing answered -4: the timing file "
          "cannot be read\n"},
         {"load-timing", 0, "0\n"},
+        {"delivery-report " + quoted(dir.file("soak.json")), 1,
+         "-1\ntqx: delivery-report answered -1: no document, view or Device Control dialog, or the "
+         "operation failed\n"},
         {"send 0x8099 1 2", 0, "0\n"},
     };
     for (const Step& step : steps) {

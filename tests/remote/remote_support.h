@@ -24,9 +24,18 @@ struct FakeDialog final : RemoteControlDialog {
         return outputCount;
     }
     void destroyWindow() override { calls.push_back("destroy"); }
+    bool startDeliveryReport(const std::string& path) override {
+        calls.push_back("report " + path);
+        return reportWorks;
+    }
+    bool stopDeliveryReport() override {
+        calls.push_back("report end");
+        return reportWorks;
+    }
 
     int busy = 0;
     uint32_t outputCount = 0;
+    bool reportWorks = true;
     std::vector<std::string> calls;
 };
 

@@ -44,6 +44,7 @@ CLOSE_MESSAGE = 0x0010
 COPYDATA_OPEN_FILE = 100
 COPYDATA_LOAD_TIMING = 102
 COPYDATA_FILE_FORMAT = 103
+COPYDATA_DELIVERY_REPORT = 110
 
 # Option indexes of set_option.
 OPTION_INFINITY, OPTION_PC_MODE, OPTION_VIEW_SYNC = 0, 1, 2
@@ -170,6 +171,10 @@ class Client:
 
     def load_timing(self, path=None):
         return self.copy_data(COPYDATA_LOAD_TIMING, b"" if path is None else _path_bytes(path))
+
+    def delivery_report(self, path=None):
+        """Starts a delivery report of the Device Control engine into path; None finishes and writes it."""
+        return self.copy_data(COPYDATA_DELIVERY_REPORT, b"" if path is None else _path_bytes(path))
 
     def file_format(self, picture_type, memory_assign, raw_width, raw_height, raw_bit_width, raw_endian,
                     header_offset):

@@ -10,6 +10,7 @@
 #include "file_analysis.h"
 #include "gen_option.h"
 #include "link_budget.h"
+#include "play_report.h"
 #include "playback_engine.h"
 #include "tqx/platform/file_locations.h"
 #include "tqx/platform/process.h"
@@ -79,6 +80,7 @@ struct PlayOptions {
     std::optional<int> pictureType;
     std::string raw;
     bool json = false;
+    ReportOptions report;
 };
 
 struct ReleaseControl {
@@ -184,6 +186,9 @@ void play(const PlayOptions& o) {
     setup.timingPath = timingPath;
     setup.scriptDirectory = tqx::platform::controlScriptFolder();
     PlaybackEngine engine(setup);
+    std::optional<PlayReport> report; // after the engine: it detaches first
+    if (!o.report.path.empty())
+        report.emplace(o.report, engine);
     InterruptGuard interrupts;
     if (!engine.start(deviceId))
         throw CommandError{"cannot open the board"};
@@ -195,6 +200,8 @@ void play(const PlayOptions& o) {
         throw CommandError{"interrupted before output started", 130};
     if (engine.state() != PlaybackState::Primed)
         throw CommandError{"the board memory could not be loaded"};
+    if (report)
+        report->describeRun(path, deviceId); // the file, or the pattern's path form
     if (engine.pcMode()) {
         // Warn before output that the USB link cannot carry; the output starts all the same.
         sFrameHeader header{};
@@ -249,6 +256,8 @@ void play(const PlayOptions& o) {
         std::this_thread::sleep_for(200ms);
         engine.monitorTick();
         progress(false);
+        if (report)
+            report->tick();
         if (engine.state() != PlaybackState::Playing) {
             end = engine.state() == PlaybackState::Failed ? "failed" : "pass-ended";
             break;
@@ -279,6 +288,8 @@ void play(const PlayOptions& o) {
     // Stop refuses while a half transfer stays pending; after the retries the board may still play.
     const bool stillPlaying = finalState == PlaybackState::Playing;
     engine.shutdown();
+    if (report)
+        report->finish(end);
     if (o.json) {
         Json doc;
         doc["file"] = path;
@@ -322,6 +333,7 @@ void addPlayCommands(CLI::App& app) {
     cmd->add_option("--picture-type", o->pictureType, "Picture type code (overrides the options)");
     cmd->add_option("--raw", o->raw, "Raw-file layout WIDTH,HEIGHT,BITS,ENDIAN,OFFSET");
     cmd->add_flag("--json", o->json, "Print the result as JSON instead of the progress line");
+    addReportOptions(*cmd, o->report);
     cmd->callback([o] { play(*o); });
 }
 

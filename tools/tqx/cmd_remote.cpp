@@ -220,6 +220,16 @@ void addRemoteCommands(CLI::App& app) {
                      timing->empty() ? std::vector<uint8_t>{} : pathData(*timing));
     });
 
+    auto reportPath = std::make_shared<std::string>();
+    CLI::App* deliveryReport = group->add_subcommand(
+        "delivery-report", "Start a delivery report of the Device Control engine into FILE, or finish it");
+    deliveryReport->add_option("FILE", *reportPath,
+                               "The report file (none: finish and write the running one)");
+    deliveryReport->callback([o, reportPath] {
+        sendCopyData(*o, "delivery-report", remote::COPYDATA_DELIVERY_REPORT,
+                     reportPath->empty() ? std::vector<uint8_t>{} : pathData(*reportPath));
+    });
+
     auto format = std::make_shared<std::array<int32_t, 7>>();
     CLI::App* fileFormat =
         group->add_subcommand("file-format", "Set the file-format options and analyse again");

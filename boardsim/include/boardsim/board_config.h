@@ -40,10 +40,15 @@ struct FaultConfig {
     bool pllNeverLocks = false;
     int pllLockAttempt = 1;    // a synthesiser locks only from its N-th start on
     bool loaderStalls = false; // 0x70000208 never changes by itself
+    // A slow host: the board takes each frame-memory write this much later (real time), so that the
+    // host's frame transfers last longer than the board needs to output a half.
+    std::chrono::milliseconds slowHost{0};
+    int slowHostBlocks = -1; // how many of the next frame-memory writes are slowed; -1 = every one
 };
 
 // Parses one --fault value: late-answer[=N], short-read[=N], i2c-status[=S], no-answer[=N],
-// disconnect-after=N, pll-never-locks, pll-lock-attempt=N, loader-stalls. False for a bad value.
+// disconnect-after=N, pll-never-locks, pll-lock-attempt=N, loader-stalls, slow-host=MS[,N]. False for a
+// bad value.
 bool parseFault(std::string_view text, FaultConfig& faults);
 
 // Monotonic time source in nanoseconds; tests may drive it by hand.

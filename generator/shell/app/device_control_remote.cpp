@@ -39,6 +39,14 @@ void DeviceControlRemote::destroyWindow() {
     dialog_.destroyNow();
 }
 
+bool DeviceControlRemote::startDeliveryReport(const std::string& path) {
+    return dialog_.startDeliveryReport(path);
+}
+
+bool DeviceControlRemote::stopDeliveryReport() {
+    return dialog_.stopDeliveryReport();
+}
+
 remote::RemoteControlDialog* remoteControlDialog(CMainFrame& frame) {
     // One adapter per dialog, kept until the dialog goes; user-interface thread only. The guarded pointer
     // turns null when the dialog is destroyed, so a new dialog at the same address gets a new adapter.

@@ -20,6 +20,8 @@ public:
     void keepPlayRange(uint32_t first, uint32_t last) override;
     uint32_t readOutputCount() override;
     void destroyWindow() override;
+    bool startDeliveryReport(const std::string& path) override;
+    bool stopDeliveryReport() override;
 
 private:
     CBulkControlDlg& dialog_;

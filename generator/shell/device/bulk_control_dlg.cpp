@@ -85,6 +85,10 @@ CBulkControlDlg::CBulkControlDlg(DeviceContext context, QWidget* parent)
     viewSyncTimer_.setObjectName(QStringLiteral("timer1200"));
     connect(&monitorTimer_, &QTimer::timeout, this, &CBulkControlDlg::onMonitorTimer);
     connect(&viewSyncTimer_, &QTimer::timeout, this, &CBulkControlDlg::onViewSyncTimer);
+    connect(&reportTimer_, &QTimer::timeout, this, [this] {
+        if (report_)
+            (void)report_->tick(); // a failed periodic write is tried again at the next interval
+    });
 
     CTQXGeneratorDoc& doc = *context_.doc;
     CTQXSettingHelper& settings = *doc.GetSettingHelper();
@@ -110,6 +114,7 @@ CBulkControlDlg::CBulkControlDlg(DeviceContext context, QWidget* parent)
 }
 
 CBulkControlDlg::~CBulkControlDlg() {
+    finishReport("closed");
     // The engine's thread first, so that no work or event reaches a half-destroyed dialog.
     runner_.reset();
     if (engine_)
@@ -526,7 +531,36 @@ void CBulkControlDlg::destroyNow() {
         tearDown();
 }
 
+bool CBulkControlDlg::startDeliveryReport(const std::filesystem::path& path) {
+    finishReport("stopped");
+    if (!engine_)
+        return false;
+    auto report = std::make_unique<playback::DeliveryReportFile>(*engine_, path);
+    if (report->begin())
+        return false;
+    report->describeRun(context_.doc->GetFilePath(), static_cast<uint32_t>(context_.doc->GetDeviceId()));
+    report_ = std::move(report);
+    reportTimer_.start(1000);
+    return true;
+}
+
+bool CBulkControlDlg::stopDeliveryReport() {
+    return report_ != nullptr && finishReport("stopped");
+}
+
+bool CBulkControlDlg::finishReport(const char* reason) {
+    if (!report_)
+        return false;
+    reportTimer_.stop();
+    // The geometry is known once the engine has started, which may be after the report began.
+    report_->describeRun(context_.doc->GetFilePath(), static_cast<uint32_t>(context_.doc->GetDeviceId()));
+    const bool written = !report_->finish(reason);
+    report_.reset();
+    return written;
+}
+
 void CBulkControlDlg::tearDown() {
+    finishReport("closed");
     tearingDown_ = true;
     stopTimers();
     hide();
@@ -561,6 +595,7 @@ void CBulkControlDlg::releaseFrameList() {
             engine->stop();
         engine->shutdown();
     });
+    finishReport("file-replaced"); // the report follows one engine, which goes with the old frames
     engine_.reset();
     engineStarted_ = false;
     transferRunning_ = false;

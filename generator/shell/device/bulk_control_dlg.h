@@ -2,6 +2,7 @@
 #pragma once
 
 #include "control_panel.h"
+#include "delivery_report_file.h"
 #include "device_context.h"
 #include "engine_runner.h"
 #include "playback_engine.h"
@@ -49,6 +50,13 @@ public:
     void keepPlayRange(uint32_t first, uint32_t last);
     // Tears the dialog down without the close checks (the remote close message).
     void destroyNow();
+    // The remote delivery-report message: a report of the engine into the file at path, rewritten every
+    // 10 s and written at its end (stopDeliveryReport, closing the dialog, a new file). A running report is
+    // finished first. False when there is no engine or the file cannot be written.
+    bool startDeliveryReport(const std::filesystem::path& path);
+    // Finishes the running report and writes it; false when none runs or the write fails.
+    bool stopDeliveryReport();
+    bool deliveryReportRunning() const { return report_ != nullptr; }
     // The close checks (Esc, the close box): refused while the engine works or the board does not answer.
     void reject() override;
 
@@ -89,6 +97,7 @@ private:
     void startTimers();
     void stopTimers();
     void tearDown();
+    bool finishReport(const char* reason);
 
 signals:
     // The engine has been shut down; the dialog is deleted next.
@@ -116,6 +125,9 @@ private:
     QLabel* state_ = nullptr;
     QTimer monitorTimer_;  // 200 ms while playing
     QTimer viewSyncTimer_; // ViewPlaySpeed while playing with view sync
+    // After the engine: it detaches from the engine before the engine goes.
+    std::unique_ptr<playback::DeliveryReportFile> report_;
+    QTimer reportTimer_; // once a second while a report runs; the report writes at its own interval
 };
 
 } // namespace tqx::shell

@@ -181,6 +181,18 @@ int64_t handleCopyData(RemoteTarget& target, uint32_t code, std::span<const uint
         return loadTiming(*doc.GetSettingHelper(), doc.GetOptions(), target.timingFilePath(), *path);
     }
 
+    case COPYDATA_DELIVERY_REPORT: {
+        const std::optional<std::string> path = pathOf(data);
+        if (!data.empty() && !path)
+            return 0;
+        // Not refused while busy: a soak's report may begin and end in any state of the output.
+        if (auto failed = failedCheck(target, {false, true, Dialog::Present, false}))
+            return *failed;
+        RemoteControlDialog& dialog = *target.controlDialog();
+        const bool done = data.empty() ? dialog.stopDeliveryReport() : dialog.startDeliveryReport(*path);
+        return done ? kResultDone : kResultFailed;
+    }
+
     case COPYDATA_FILE_FORMAT: {
         if (data.size() != kFileFormatBytes)
             return 0;

@@ -26,6 +26,9 @@ inline constexpr uint32_t kCloseMessage = 0x0010;
 inline constexpr uint32_t COPYDATA_OPEN_FILE = 100;
 inline constexpr uint32_t COPYDATA_LOAD_TIMING = 102;
 inline constexpr uint32_t COPYDATA_FILE_FORMAT = 103;
+// An addition for soak tests: a path starts a delivery report of the Device Control dialog's engine into
+// that file; no data finishes and writes it.
+inline constexpr uint32_t COPYDATA_DELIVERY_REPORT = 110;
 
 // COPYDATA_FILE_FORMAT carries exactly seven int32 values.
 inline constexpr uint32_t kFileFormatBytes = 7 * 4;

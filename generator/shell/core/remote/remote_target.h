@@ -4,6 +4,7 @@
 #include "remote_messages.h"
 
 #include <cstdint>
+#include <string>
 
 namespace tqx::shell {
 class CTQXGeneratorDoc;
@@ -29,6 +30,11 @@ public:
     virtual uint32_t readOutputCount() = 0;
     // Destroys the dialog window at once, without the close checks a user's close runs.
     virtual void destroyWindow() = 0;
+    // Starts a delivery report of the dialog's engine into the file at path (a report already running is
+    // finished first); false when the dialog has no engine or the file cannot be written.
+    virtual bool startDeliveryReport(const std::string& path) = 0;
+    // Finishes the running report and writes it; false when none runs or the write fails.
+    virtual bool stopDeliveryReport() = 0;
 };
 
 // The main window. Every call comes on the user-interface thread, one message at a time.
