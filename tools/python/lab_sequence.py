@@ -22,7 +22,7 @@ def step(name, result, ok=(0,)):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n", maxsplit=1)[0].replace("\n", " "))
     parser.add_argument("file", help="picture or video file to play")
     parser.add_argument("--board", type=int, default=16, help="hardware number (above 15: first board)")
     parser.add_argument("--timing", help="timing file to install first")
