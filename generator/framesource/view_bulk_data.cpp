@@ -68,15 +68,9 @@ std::size_t convertGrey(const ConvertSettings& c, const ConversionKernels& k, co
                             k.grey24(s, 2 * n, little, shift, o);
                         });
     }
-    if (bw == 32) {
-        return runSteps(data, size, step, 2, out, pixels,
-                        [&](const unsigned char* s, std::size_t n, uint32_t* o) {
-                            k.grey32(s, 2 * n, little, shift, o);
-                        });
-    }
-    // Other widths (VYUY at 16 bits): both grey levels are 0.
-    return runSteps(data, size, step, 2, out, pixels,
-                    [](const unsigned char*, std::size_t n, uint32_t* o) { std::fill_n(o, 2 * n, 0u); });
+    return runSteps(
+        data, size, step, 2, out, pixels,
+        [&](const unsigned char* s, std::size_t n, uint32_t* o) { k.grey32(s, 2 * n, little, shift, o); });
 }
 
 // Packed bytes: every case has a kernel.
@@ -105,8 +99,8 @@ std::size_t convertPacked(const ConvertSettings& c, const ConversionKernels& k, 
     }
     // 4:2:2: base offsets (0, 1, 2, 3) big endian, (1, 0, 3, 2) little endian.
     Yuv422Layout layout;
-    layout.lumaHigh = (t == 2 || t == 8) != little;
-    layout.chroma = t == 1                         ? ChromaOrder::CrCb
+    layout.lumaHigh = (t == 2 || t == 3 || t == 8) != little;
+    layout.chroma = (t == 1 || t == 3)             ? ChromaOrder::CrCb
                     : (t == 0 || t == 2 || t == 8) ? ChromaOrder::CbCr
                                                    : ChromaOrder::FromByte0;
     return runSteps(data, size, 4, 2, out, pixels,
@@ -162,6 +156,11 @@ std::size_t convertWordLayout(const ConvertSettings& c, const unsigned char* dat
         oy1 = p[3];
         ocb = p[0];
         ocr = p[2];
+    } else if (t == 3) {
+        oy0 = p[1];
+        oy1 = p[3];
+        ocr = p[0];
+        ocb = p[2];
     } else if (t != 0) {
         ocb = ocr = 0; // 9, 14, 15, 16 and unknown codes: chroma from byte 0 of the step
     }
@@ -191,7 +190,9 @@ std::size_t convertFrame(const ConvertSettings& settings, const unsigned char* d
     const int t = settings.pictureType;
     if (t == 12)
         return convertRgb24(settings, kernels, data, size, out, pixels);
-    if (t != 4 && (t == 3 || settings.bitWidth == 24 || settings.bitWidth == 32))
+    // 24- and 32-bit raw samples show as grey whatever the picture type. VYUY (Cr Y0 Cb Y1) is shown as
+    // the 4:2:2 picture it is, like the other three orders.
+    if (t != 4 && (settings.bitWidth == 24 || settings.bitWidth == 32))
         return convertGrey(settings, kernels, data, size, out, pixels);
     if (settings.wordLayout)
         return convertWordLayout(settings, data, size, out, pixels);

@@ -82,7 +82,7 @@ std::vector<uint8_t> referenceBuild(const RefSettings& c, const std::vector<uint
         const long n = c.sourceKindWord == 2 ? static_cast<long>(c.w) * c.h : (L - 1) / 3 + 1;
         for (long i = 0; i < n; ++i)
             put(i, S(3 * i + 2), S(3 * i + 1), S(3 * i), false);
-    } else if (t == 3 || Bw == 24 || Bw == 32) {
+    } else if (Bw == 24 || Bw == 32) {
         const long step = Bw / 4;
         auto sample = [&](long k, int bytes) {
             uint32_t v = 0;
@@ -91,13 +91,10 @@ std::vector<uint8_t> referenceBuild(const RefSettings& c, const std::vector<uint
             return v;
         };
         for (long k = 0; k < L; k += step) {
-            int y0 = 0, y1 = 0;
-            if (Bw == 24 || Bw == 32) {
-                const int bytes = Bw / 8;
-                const unsigned shift = t == 0 ? 2 : (Bw == 24 ? 12 : 18);
-                y0 = static_cast<int>((sample(k, bytes) >> shift) & 0xFF);
-                y1 = static_cast<int>((sample(k + bytes, bytes) >> shift) & 0xFF);
-            }
+            const int bytes = Bw / 8;
+            const unsigned shift = t == 0 ? 2 : (Bw == 24 ? 12 : 18);
+            const int y0 = static_cast<int>((sample(k, bytes) >> shift) & 0xFF);
+            const int y1 = static_cast<int>((sample(k + bytes, bytes) >> shift) & 0xFF);
             yuvPut(px++, y0, 128, 128);
             yuvPut(px++, y1, 128, 128);
         }
@@ -137,6 +134,9 @@ std::vector<uint8_t> referenceBuild(const RefSettings& c, const std::vector<uint
                 case 2:
                 case 8:
                     y0 = at(1), y1 = at(3), cb = at(0), cr = at(2);
+                    break;
+                case 3: // VYUY: shown as 4:2:2 (the classic display left it black)
+                    y0 = at(1), y1 = at(3), cb = at(2), cr = at(0);
                     break;
                 case 5:
                     y0 = at(0), y1 = at(1);
