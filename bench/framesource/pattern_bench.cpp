@@ -1,5 +1,5 @@
 // Speed of the test patterns at 1920 x 1080: making a pattern (its still picture) and rendering a frame.
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 #include "test_pattern.h"
 
 #include <benchmark/benchmark.h>
@@ -15,8 +15,8 @@ const char* const kPatterns[] = {"colorbars100", "ramp-h,bits=10", "zoneplate", 
 
 std::unique_ptr<TestPattern> make(int pattern, int pictureType) {
     std::string error;
-    const auto spec = tqx::framesource::parsePatternSpec(kPatterns[pattern], error);
-    return TestPattern::create(*spec, 1920, 1080, pictureType, error);
+    const auto choice = tqx::framesource::parsePatternChoice(kPatterns[pattern], error);
+    return TestPattern::create(*choice, 1920, 1080, pictureType, error);
 }
 
 // What an open of the path form costs: the still picture in the given picture type.

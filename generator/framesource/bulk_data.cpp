@@ -2,7 +2,7 @@
 #include "bulk_data.h"
 
 #include "file_kind.h"
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 #include "test_pattern.h"
 
 #include <sys/resource.h>
@@ -245,13 +245,13 @@ bool CTQXBulkData::openOneFile(const std::string& path, int kind) {
 
 bool CTQXBulkData::openPattern(const std::string& path) {
     std::string error;
-    const std::optional<PatternSpec> spec = parsePatternSpec(patternTextOf(path), error);
+    const std::optional<PatternChoice> choice = parsePatternChoice(patternTextOf(path), error);
     std::unique_ptr<TestPattern> pattern;
-    if (spec) {
+    if (choice) {
         const std::array<int, 2> size =
-            spec->size.value_or(std::array<int, 2>{patternWidth_, patternHeight_});
-        pattern = TestPattern::create(*spec, size[0], size[1],
-                                      spec->pictureType.value_or(patternPictureType_), error);
+            choice->size.value_or(std::array<int, 2>{patternWidth_, patternHeight_});
+        pattern = TestPattern::create(*choice, size[0], size[1],
+                                      choice->pictureType.value_or(patternPictureType_), error);
     }
     if (!pattern) {
         patternError_ = error;

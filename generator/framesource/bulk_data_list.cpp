@@ -2,7 +2,7 @@
 #include "bulk_data_list.h"
 
 #include "file_kind.h"
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 
 #include <algorithm>
 #include <limits>

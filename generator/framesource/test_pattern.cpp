@@ -44,7 +44,7 @@ int movingEdge(int width, int frame, int frames) {
     return static_cast<int>(static_cast<int64_t>(frame) * width / std::max(frames, 1)) & ~1;
 }
 
-std::unique_ptr<TestPattern> TestPattern::create(const PatternSpec& spec, int width, int height,
+std::unique_ptr<TestPattern> TestPattern::create(const PatternChoice& choice, int width, int height,
                                                  int pictureType, std::string& error) {
     const std::optional<PixelFormat> format = pixelFormatOf(pictureType);
     if (!format) {
@@ -70,13 +70,13 @@ std::unique_ptr<TestPattern> TestPattern::create(const PatternSpec& spec, int wi
         error = "a frame of " + std::to_string(width) + " x " + std::to_string(height) + " is too large";
         return nullptr;
     }
-    std::unique_ptr<TestPattern> pattern(new TestPattern(spec, width, height, *format));
+    std::unique_ptr<TestPattern> pattern(new TestPattern(choice, width, height, *format));
     pattern->renderBackground();
     return pattern;
 }
 
-TestPattern::TestPattern(PatternSpec spec, int width, int height, const PixelFormat& format)
-    : spec_(std::move(spec)), width_(width), height_(height), format_(format),
+TestPattern::TestPattern(PatternChoice choice, int width, int height, const PixelFormat& format)
+    : choice_(std::move(choice)), width_(width), height_(height), format_(format),
       rowBytes_(static_cast<std::size_t>(width) / format.groupPixels * format.groupBytes),
       background_(rowBytes_ * static_cast<std::size_t>(height)) {}
 
@@ -84,20 +84,20 @@ void TestPattern::renderBackground() {
     const int w = width_;
     const int h = height_;
     std::vector<Rgb> row(static_cast<std::size_t>(w));
-    const int step = spec_.step.value_or(defaultGridStep(h));
-    const int steps = 1 << spec_.bits;
+    const int step = choice_.step.value_or(defaultGridStep(h));
+    const int steps = 1 << choice_.bits;
     const auto rampLevel = [&](int pos, int extent) {
         const int64_t code = std::min<int64_t>(static_cast<int64_t>(pos) * steps / extent, steps - 1);
-        const uint32_t level = levelOfCode(static_cast<uint32_t>(code), spec_.bits);
+        const uint32_t level = levelOfCode(static_cast<uint32_t>(code), choice_.bits);
         return Rgb{level, level, level};
     };
     const int cx = w / 2;
     const int cy = h / 2;
-    const auto bars = barColours(spec_.kind == PatternKind::ColorBars75 ? kThreeQuarters : kFull);
+    const auto bars = barColours(choice_.kind == PatternKind::ColorBars75 ? kThreeQuarters : kFull);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             Rgb& p = row[static_cast<std::size_t>(x)];
-            switch (spec_.kind) {
+            switch (choice_.kind) {
             case PatternKind::ColorBars75:
             case PatternKind::ColorBars100: {
                 int bar = 7;
@@ -119,7 +119,7 @@ void TestPattern::renderBackground() {
                 p = ((x / step + y / step) % 2 == 0) ? kWhite : kBlack;
                 break;
             case PatternKind::Solid:
-                p = rgb8(spec_.rgb[0], spec_.rgb[1], spec_.rgb[2]);
+                p = rgb8(choice_.rgb[0], choice_.rgb[1], choice_.rgb[2]);
                 break;
             case PatternKind::ZonePlate: {
                 // The phase grows with the square of the distance from the centre, so the frequency rises
@@ -185,8 +185,8 @@ void TestPattern::drawStamp(unsigned char* frame, int frameNo) const {
 void TestPattern::render(int frame, unsigned char* dst) const {
     std::memcpy(dst, background_.data(), background_.size());
     const int frames = frameCount();
-    if (spec_.kind == PatternKind::MovingBox || spec_.kind == PatternKind::ScrollingBar) {
-        const bool box = spec_.kind == PatternKind::MovingBox;
+    if (choice_.kind == PatternKind::MovingBox || choice_.kind == PatternKind::ScrollingBar) {
+        const bool box = choice_.kind == PatternKind::MovingBox;
         const int side = box ? std::max(2, (height_ / 8) & ~1) : std::max(2, (width_ / 32) & ~1);
         const int top = box ? (height_ - side) / 2 : 0;
         const int bottom = box ? top + side : height_;
@@ -195,7 +195,7 @@ void TestPattern::render(int frame, unsigned char* dst) const {
         fillRect(dst, x, top, x + side, bottom, kWhite);
         fillRect(dst, x - width_, top, x + side - width_, bottom, kWhite);
     }
-    if (spec_.stamp)
+    if (choice_.stamp)
         drawStamp(dst, frame);
 }
 

@@ -1,8 +1,8 @@
 // TestPattern: the frames of a generated test pattern at a given size, in one picture type.
 #pragma once
 
+#include "pattern_choice.h"
 #include "pattern_pixels.h"
-#include "pattern_spec.h"
 
 #include <cstddef>
 #include <memory>
@@ -14,30 +14,30 @@ namespace tqx::framesource {
 // Thread contract: immutable after create; render may run on several threads at once.
 class TestPattern {
 public:
-    // The pattern of spec at width x height pixels in the picture type's layout (spec.size and
-    // spec.pictureType, when set, have been applied by the caller). Null with a one-line reason in
+    // The pattern of choice at width x height pixels in the picture type's layout (choice.size and
+    // choice.pictureType, when set, have been applied by the caller). Null with a one-line reason in
     // error when the picture type carries no pattern, a 4:2:2 width is odd or the frame is too large.
-    static std::unique_ptr<TestPattern> create(const PatternSpec& spec, int width, int height,
+    static std::unique_ptr<TestPattern> create(const PatternChoice& choice, int width, int height,
                                                int pictureType, std::string& error);
 
     int width() const { return width_; }
     int height() const { return height_; }
-    int frameCount() const { return spec_.frameCount(); }
+    int frameCount() const { return choice_.frameCount(); }
     std::size_t frameBytes() const { return background_.size(); }
     const PixelFormat& format() const { return format_; }
-    const PatternSpec& spec() const { return spec_; }
+    const PatternChoice& choice() const { return choice_; }
 
     // Writes frame `frame` (0 .. frameCount() - 1) into dst, frameBytes() bytes.
     void render(int frame, unsigned char* dst) const;
 
 private:
-    TestPattern(PatternSpec spec, int width, int height, const PixelFormat& format);
+    TestPattern(PatternChoice choice, int width, int height, const PixelFormat& format);
     void renderBackground();
     // Fills [x0, x1) x [y0, y1), clipped, widened to whole pixel groups (4:2:2 pairs).
     void fillRect(unsigned char* frame, int x0, int y0, int x1, int y1, const Rgb& colour) const;
     void drawStamp(unsigned char* frame, int frameNo) const;
 
-    PatternSpec spec_;
+    PatternChoice choice_;
     int width_;
     int height_;
     PixelFormat format_;

@@ -2,7 +2,7 @@
 #include "bulk_data_list.h"
 #include "file_kind.h"
 #include "fixtures.h"
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 #include "test_pattern.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +15,11 @@ namespace {
 
 std::unique_ptr<TestPattern> makePattern(const std::string& text, int width, int height, int pictureType) {
     std::string error;
-    const auto spec = parsePatternSpec(text, error);
-    EXPECT_TRUE(spec) << text << ": " << error;
-    if (!spec)
+    const auto choice = parsePatternChoice(text, error);
+    EXPECT_TRUE(choice) << text << ": " << error;
+    if (!choice)
         return nullptr;
-    auto pattern = TestPattern::create(*spec, width, height, pictureType, error);
+    auto pattern = TestPattern::create(*choice, width, height, pictureType, error);
     EXPECT_NE(pattern, nullptr) << text << ": " << error;
     return pattern;
 }
@@ -118,9 +118,9 @@ TEST(TestPattern, KnownCodeValuesPerPatternAndPictureType) {
         SCOPED_TRACE(std::string(c.pattern) + " type " + std::to_string(c.pictureType) + " at " +
                      std::to_string(c.x) + "," + std::to_string(c.y));
         std::string error;
-        auto spec = parsePatternSpec(c.pattern, error);
-        ASSERT_TRUE(spec) << error;
-        const auto size = spec->size.value_or(std::array<int, 2>{1920, 1080});
+        auto choice = parsePatternChoice(c.pattern, error);
+        ASSERT_TRUE(choice) << error;
+        const auto size = choice->size.value_or(std::array<int, 2>{1920, 1080});
         auto pattern = makePattern(c.pattern, size[0], size[1], c.pictureType);
         ASSERT_NE(pattern, nullptr);
         EXPECT_EQ(groupAt(*pattern, frameOf(*pattern, 0), c.x, c.y), c.expected);
@@ -205,19 +205,19 @@ TEST(TestPattern, StampShowsTheFrameNumberOverThePattern) {
     EXPECT_EQ(groupAt(*stamped, f8, 12, 12), (Bytes{128, 16, 128, 16}));
 }
 
-TEST(PatternSpec, OptionsAndTheirErrors) {
+TEST(PatternChoice, OptionsAndTheirErrors) {
     std::string error;
-    auto spec = parsePatternSpec("Ramp-V,BITS=10,frames=5,stamp,size=640X480,type=raw12", error);
-    ASSERT_TRUE(spec) << error;
-    EXPECT_EQ(spec->kind, PatternKind::RampVertical);
-    EXPECT_EQ(spec->bits, 10);
-    EXPECT_EQ(spec->frameCount(), 5);
-    EXPECT_TRUE(spec->stamp);
-    EXPECT_EQ(spec->size, (std::array<int, 2>{640, 480}));
-    EXPECT_EQ(spec->pictureType, 7);
-    EXPECT_EQ(parsePatternSpec("solid,type=4", error)->pictureType, 4);
-    EXPECT_EQ(parsePatternSpec("moving-box", error)->frameCount(), 60);
-    EXPECT_EQ(parsePatternSpec("white", error)->frameCount(), 1);
+    auto choice = parsePatternChoice("Ramp-V,BITS=10,frames=5,stamp,size=640X480,type=raw12", error);
+    ASSERT_TRUE(choice) << error;
+    EXPECT_EQ(choice->kind, PatternKind::RampVertical);
+    EXPECT_EQ(choice->bits, 10);
+    EXPECT_EQ(choice->frameCount(), 5);
+    EXPECT_TRUE(choice->stamp);
+    EXPECT_EQ(choice->size, (std::array<int, 2>{640, 480}));
+    EXPECT_EQ(choice->pictureType, 7);
+    EXPECT_EQ(parsePatternChoice("solid,type=4", error)->pictureType, 4);
+    EXPECT_EQ(parsePatternChoice("moving-box", error)->frameCount(), 60);
+    EXPECT_EQ(parsePatternChoice("white", error)->frameCount(), 1);
 
     const std::pair<const char*, const char*> bad[] = {
         {"", "no pattern name"},
@@ -237,14 +237,14 @@ TEST(PatternSpec, OptionsAndTheirErrors) {
     };
     for (const auto& [text, reason] : bad) {
         error.clear();
-        EXPECT_FALSE(parsePatternSpec(text, error)) << text;
+        EXPECT_FALSE(parsePatternChoice(text, error)) << text;
         EXPECT_NE(error.find(reason), std::string::npos) << text << ": " << error;
     }
 }
 
 TEST(TestPattern, RefusesPictureTypesAndSizesItCannotMake) {
     std::string error;
-    const PatternSpec spec = *parsePatternSpec("white", error);
+    const PatternChoice choice = *parsePatternChoice("white", error);
     const struct {
         int width, height, type;
         const char* reason;
@@ -257,10 +257,10 @@ TEST(TestPattern, RefusesPictureTypesAndSizesItCannotMake) {
     };
     for (const auto& c : cases) {
         error.clear();
-        EXPECT_EQ(TestPattern::create(spec, c.width, c.height, c.type, error), nullptr) << c.reason;
+        EXPECT_EQ(TestPattern::create(choice, c.width, c.height, c.type, error), nullptr) << c.reason;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
-    EXPECT_NE(TestPattern::create(spec, 63, 64, 5, error), nullptr) << "odd widths are fine outside 4:2:2";
+    EXPECT_NE(TestPattern::create(choice, 63, 64, 5, error), nullptr) << "odd widths are fine outside 4:2:2";
 }
 
 // The frame list opens the path form like a file: every way of reading a frame gives the rendered one.

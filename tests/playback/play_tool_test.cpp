@@ -1,6 +1,6 @@
 // tqx play end to end: the tool program against an in-process simulated board, checked in its output log.
 #include "fixtures.h"
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 #include "playback_support.h"
 #include "test_pattern.h"
 
@@ -294,8 +294,8 @@ TEST_F(PlayTool, PlaysATestPatternAsItRendersIt) {
     ASSERT_TRUE(boards->ok());
     const auto crcsOf = [](const std::string& text, int width, int height) {
         std::string error;
-        const auto spec = tqx::framesource::parsePatternSpec(text, error);
-        auto pattern = tqx::framesource::TestPattern::create(*spec, width, height, 2, error);
+        const auto choice = tqx::framesource::parsePatternChoice(text, error);
+        auto pattern = tqx::framesource::TestPattern::create(*choice, width, height, 2, error);
         std::vector<uint32_t> out;
         Bytes frame(pattern->frameBytes());
         for (int n = 0; n < pattern->frameCount(); ++n) {

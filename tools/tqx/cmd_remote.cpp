@@ -1,7 +1,7 @@
 // tqx remote ...: sends the remote-control messages to a running TQXGenerator over its socket.
 #include "commands.h"
 #include "json_output.h"
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 
 #include "remote_messages.h"
 #include "socket_client.h"

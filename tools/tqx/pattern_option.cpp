@@ -2,7 +2,7 @@
 #include "pattern_option.h"
 
 #include "commands.h"
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 
 namespace tqx::tool {
 

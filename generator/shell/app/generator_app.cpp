@@ -3,7 +3,7 @@
 
 #include "device_commands.h"
 #include "device_control_remote.h"
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 #include "start_up.h"
 
 #include <tqx/platform/file_locations.h>

@@ -9,7 +9,7 @@
 #include "gen_option_dialog.h"
 #include "generator_view.h"
 #include "jump_to_dialog.h"
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 #include "program_runner.h"
 #include "status_texts.h"
 #include "test_pattern_dialog.h"

@@ -2,7 +2,7 @@
 #include "file_analysis.h"
 
 #include "file_kind.h"
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 
 #include <TQX09USB30/TQXSettingHelper.h>
 #include <tqx/platform/file_locations.h>
@@ -29,15 +29,15 @@ struct ReleaseHelper {
 bool preparePattern(const std::string& path, CTQXBulkDataList& list, CGenOption& options,
                     const std::filesystem::path& timingFile, std::string& reason) {
     std::string error;
-    const std::optional<framesource::PatternSpec> spec =
-        framesource::parsePatternSpec(framesource::patternTextOf(path), error);
-    if (!spec)
+    const std::optional<framesource::PatternChoice> choice =
+        framesource::parsePatternChoice(framesource::patternTextOf(path), error);
+    if (!choice)
         return true; // the list refuses it with the reason
-    if (spec->pictureType)
-        options.SetPictureType(*spec->pictureType);
+    if (choice->pictureType)
+        options.SetPictureType(*choice->pictureType);
     std::array<int, 2> size{0, 0};
-    if (spec->size) {
-        size = *spec->size;
+    if (choice->size) {
+        size = *choice->size;
     } else {
         const std::filesystem::path timing = timingFile.empty() ? platform::timingFilePath() : timingFile;
         const auto active = activeSizeOfTiming(timing);

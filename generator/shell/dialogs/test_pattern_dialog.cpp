@@ -1,7 +1,7 @@
 // The Test Pattern dialog's widgets, bound to a TestPatternForm.
 #include "test_pattern_dialog.h"
 
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 
 #include <QCheckBox>
 #include <QComboBox>

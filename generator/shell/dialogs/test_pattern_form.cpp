@@ -1,7 +1,7 @@
 // The Test Pattern dialog's choices and their path form.
 #include "test_pattern_form.h"
 
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 
 #include <optional>
 
@@ -40,21 +40,21 @@ TestPatternForm testPatternFormOf(std::string_view path, int pictureType) {
     TestPatternForm form;
     form.pictureType = framesource::patternPictureTypeName(pictureType).empty() ? 2 : pictureType;
     std::string error;
-    const std::optional<framesource::PatternSpec> spec =
+    const std::optional<framesource::PatternChoice> choice =
         framesource::isPatternPath(path)
-            ? framesource::parsePatternSpec(framesource::patternTextOf(path), error)
+            ? framesource::parsePatternChoice(framesource::patternTextOf(path), error)
             : std::nullopt;
-    if (!spec)
+    if (!choice)
         return form;
-    form.pattern = spec->name;
-    if (spec->pictureType)
-        form.pictureType = *spec->pictureType;
-    form.frames = spec->frames.value_or(0);
-    form.stamp = spec->stamp;
-    form.bits = spec->bits;
-    if (spec->kind == framesource::PatternKind::Solid)
-        form.rgb = spec->rgb;
-    form.step = spec->step.value_or(0);
+    form.pattern = choice->name;
+    if (choice->pictureType)
+        form.pictureType = *choice->pictureType;
+    form.frames = choice->frames.value_or(0);
+    form.stamp = choice->stamp;
+    form.bits = choice->bits;
+    if (choice->kind == framesource::PatternKind::Solid)
+        form.rgb = choice->rgb;
+    form.step = choice->step.value_or(0);
     return form;
 }
 

@@ -1,5 +1,5 @@
 // Parsing the text form of a test pattern and the reserved path form.
-#include "pattern_spec.h"
+#include "pattern_choice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,17 +72,17 @@ const std::vector<PictureTypeName> kPictureTypes{
     {5, "raw8"}, {6, "raw10"}, {7, "raw12"}, {10, "raw14"}, {11, "raw16"},
 };
 
-bool applyOption(PatternSpec& spec, std::string_view key, std::string_view value, bool hasValue,
+bool applyOption(PatternChoice& choice, std::string_view key, std::string_view value, bool hasValue,
                  std::string& error) {
     const auto bad = [&](std::string_view why) {
-        error = "pattern " + spec.name + ": " + std::string(why);
+        error = "pattern " + choice.name + ": " + std::string(why);
         return false;
     };
     const std::string k = lower(key);
     if (k == "stamp") {
         if (hasValue)
             return bad("stamp takes no value");
-        spec.stamp = true;
+        choice.stamp = true;
         return true;
     }
     if (!hasValue)
@@ -91,16 +91,16 @@ bool applyOption(PatternSpec& spec, std::string_view key, std::string_view value
         const auto n = parseInt(value, 1, kMaxPatternFrames);
         if (!n)
             return bad("frames must be 1 to " + std::to_string(kMaxPatternFrames));
-        spec.frames = *n;
+        choice.frames = *n;
     } else if (k == "bits") {
-        if (spec.kind != PatternKind::RampHorizontal && spec.kind != PatternKind::RampVertical)
+        if (choice.kind != PatternKind::RampHorizontal && choice.kind != PatternKind::RampVertical)
             return bad("bits applies to the ramps only");
         const auto n = parseInt(value, 8, 10);
         if (!n || (*n != 8 && *n != 10))
             return bad("bits must be 8 or 10");
-        spec.bits = *n;
+        choice.bits = *n;
     } else if (k == "rgb") {
-        if (spec.kind != PatternKind::Solid)
+        if (choice.kind != PatternKind::Solid)
             return bad("rgb applies to the solid colours only");
         const std::vector<std::string_view> parts = split(value, ':');
         if (parts.size() != 3)
@@ -109,15 +109,15 @@ bool applyOption(PatternSpec& spec, std::string_view key, std::string_view value
             const auto c = parseInt(parts[i], 0, 255);
             if (!c)
                 return bad("rgb wants R:G:B, each 0 to 255");
-            spec.rgb[i] = *c;
+            choice.rgb[i] = *c;
         }
     } else if (k == "step") {
-        if (spec.kind != PatternKind::Crosshatch && spec.kind != PatternKind::Checkerboard)
+        if (choice.kind != PatternKind::Crosshatch && choice.kind != PatternKind::Checkerboard)
             return bad("step applies to the crosshatch and the checkerboard only");
         const auto n = parseInt(value, 2, kMaxPatternSide);
         if (!n)
             return bad("step must be 2 to " + std::to_string(kMaxPatternSide));
-        spec.step = *n;
+        choice.step = *n;
     } else if (k == "size") {
         const std::string size = lower(value);
         const std::vector<std::string_view> parts = split(size, 'x');
@@ -125,12 +125,12 @@ bool applyOption(PatternSpec& spec, std::string_view key, std::string_view value
         const auto h = parts.size() == 2 ? parseInt(parts[1], 1, kMaxPatternSide) : std::nullopt;
         if (!w || !h)
             return bad("size wants WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxPatternSide));
-        spec.size = std::array<int, 2>{*w, *h};
+        choice.size = std::array<int, 2>{*w, *h};
     } else if (k == "type") {
         const auto code = parsePatternPictureType(value);
         if (!code)
             return bad("no picture type \"" + std::string(value) + "\" for patterns");
-        spec.pictureType = *code;
+        choice.pictureType = *code;
     } else {
         return bad("unknown option \"" + std::string(key) + "\"");
     }
@@ -139,34 +139,34 @@ bool applyOption(PatternSpec& spec, std::string_view key, std::string_view value
 
 } // namespace
 
-int PatternSpec::frameCount() const {
+int PatternChoice::frameCount() const {
     return frames ? *frames : (moving() ? 60 : 1);
 }
 
-std::optional<PatternSpec> parsePatternSpec(std::string_view text, std::string& error) {
+std::optional<PatternChoice> parsePatternChoice(std::string_view text, std::string& error) {
     const std::vector<std::string_view> parts = split(text, ',');
-    PatternSpec spec;
-    spec.name = lower(parts[0]);
+    PatternChoice choice;
+    choice.name = lower(parts[0]);
     const NamedKind* found = nullptr;
     for (const NamedKind& named : kNamedKinds)
-        if (named.name == spec.name)
+        if (named.name == choice.name)
             found = &named;
     if (found == nullptr) {
-        error = spec.name.empty() ? std::string("no pattern name given")
-                                  : "unknown pattern \"" + std::string(parts[0]) + "\"";
+        error = choice.name.empty() ? std::string("no pattern name given")
+                                    : "unknown pattern \"" + std::string(parts[0]) + "\"";
         return std::nullopt;
     }
-    spec.kind = found->kind;
-    spec.rgb = found->rgb;
+    choice.kind = found->kind;
+    choice.rgb = found->rgb;
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string_view part = parts[i];
         const std::size_t eq = part.find('=');
         const bool hasValue = eq != std::string_view::npos;
-        if (!applyOption(spec, part.substr(0, eq), hasValue ? part.substr(eq + 1) : std::string_view(),
+        if (!applyOption(choice, part.substr(0, eq), hasValue ? part.substr(eq + 1) : std::string_view(),
                          hasValue, error))
             return std::nullopt;
     }
-    return spec;
+    return choice;
 }
 
 bool isPatternPath(std::string_view path) {
@@ -179,9 +179,9 @@ std::string_view patternTextOf(std::string_view path) {
 
 bool patternFollowsTiming(std::string_view path) {
     std::string error;
-    const std::optional<PatternSpec> spec =
-        isPatternPath(path) ? parsePatternSpec(patternTextOf(path), error) : std::nullopt;
-    return spec && !spec->size;
+    const std::optional<PatternChoice> choice =
+        isPatternPath(path) ? parsePatternChoice(patternTextOf(path), error) : std::nullopt;
+    return choice && !choice->size;
 }
 
 const std::vector<PictureTypeName>& patternPictureTypes() {

@@ -25,7 +25,7 @@ enum class PatternKind {
     ScrollingBar,
 };
 
-struct PatternSpec {
+struct PatternChoice {
     PatternKind kind = PatternKind::ColorBars100;
     std::string name;                       // the pattern's name as written in lower case
     std::array<int, 3> rgb{0, 0, 0};        // Solid: 8-bit red, green, blue
@@ -46,7 +46,7 @@ struct PatternSpec {
 
 // Parses NAME[,option...]. Names and keys are case-insensitive; see docs/test-patterns.md. On failure
 // nullopt and a one-line reason in error.
-std::optional<PatternSpec> parsePatternSpec(std::string_view text, std::string& error);
+std::optional<PatternChoice> parsePatternChoice(std::string_view text, std::string& error);
 
 // Whether path is the reserved form "pattern:TEXT".
 bool isPatternPath(std::string_view path);
